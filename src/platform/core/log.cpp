@@ -1,0 +1,59 @@
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace ng {
+namespace {
+struct LogState {
+  std::unique_ptr<std::ofstream> file;
+  bool quiet = false;
+  std::vector<LogCapture*> captures;
+};
+LogState& state() {
+  static LogState s;
+  return s;
+}
+}  // namespace
+
+void log(std::string_view line) {
+  LogState& s = state();
+  if (!s.quiet) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if (s.file) {
+    *s.file << line << '\n';
+    s.file->flush();
+  }
+  for (LogCapture* c : s.captures) c->lines_.emplace_back(line);
+}
+
+namespace logging {
+bool setFile(const std::string& path) {
+  LogState& s = state();
+  s.file.reset();
+  if (path.empty()) return true;
+  auto f = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+  if (!*f) return false;
+  s.file = std::move(f);
+  return true;
+}
+void setQuiet(bool quiet) { state().quiet = quiet; }
+}  // namespace logging
+
+LogCapture::LogCapture() { state().captures.push_back(this); }
+LogCapture::~LogCapture() {
+  auto& v = state().captures;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+int LogCapture::count(std::string_view fragment) const {
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+    return l.find(fragment) != std::string::npos;
+  }));
+}
+
+}  // namespace ng
