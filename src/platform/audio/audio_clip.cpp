@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 
 namespace ng {
@@ -25,6 +26,17 @@ std::string baseName(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// Scenes name clips by path under the shipped files ("sounds/coin.wav").
+[[maybe_unused]] const bool kClipLoader = [] {
+  Assets::registerType<AudioClip>([](const std::string& path, std::string& error) -> std::shared_ptr<AudioClip> {
+    std::string why;
+    auto clip = AudioClip::fromFile(Assets::fullPath(path), why);
+    if (!clip) error = "sound file " + path + " cannot be read: " + why;
+    return clip;
+  });
+  return true;
+}();
 
 }  // namespace
 

@@ -18,9 +18,10 @@ namespace ng {
 namespace {
 
 // Every open device, so a clip that dies can drop its buffer from each.
+// Never destroyed: clips cached by the asset store die at exit, after function statics made later.
 std::vector<AudioDevice*>& liveDevices() {
-  static std::vector<AudioDevice*> devices;
-  return devices;
+  static auto* devices = new std::vector<AudioDevice*>();
+  return *devices;
 }
 
 // The silent device mixes at a low rate in mono: positions advance exactly, and it costs next to nothing.
@@ -61,9 +62,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(const AudioDeviceOptions& options
   }
 
   std::string why;
-  if (options.headless) {
-    why = "headless run";
-  } else {
+  if (!options.headless) {
     const char* wanted = options.deviceName.empty() ? nullptr : options.deviceName.c_str();
     ALCdevice* out = alcOpenDevice(wanted);
     if (!out) {
@@ -94,7 +93,10 @@ std::unique_ptr<AudioDevice> AudioDevice::open(const AudioDeviceOptions& options
   bool mixed = d->openLoopback(kSilentRate, false, 1);
   d->kind_ = AudioDeviceKind::Silent;
   d->name_ = "silent";
-  logf("AudioDevice::open: {}; using the silent device{}", why, mixed ? "" : " (with no mixer: sources never start)");
+  // A headless run asked for silence; anything else fell back to it and says why, once.
+  if (!options.headless || !mixed)
+    logf("AudioDevice::open: {}; using the silent device{}", why.empty() ? "headless run" : why,
+         mixed ? "" : " (with no mixer: sources never start)");
   return d;
 }
 

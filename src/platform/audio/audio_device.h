@@ -5,7 +5,8 @@
 //  - Output: the sound card, mixed by OpenAL's own thread.
 //  - Silent: no sound card, the null driver, or a headless run. Mixes into memory that nobody hears, only
 //    when advance() is called (once a frame), so playback positions and clip ends follow game frames
-//    exactly and every value stays readable. The device falls back to it by itself, with one log line.
+//    exactly and every value stays readable. When the sound card cannot be had the device falls back to
+//    it by itself, with one log line; a headless run asks for it and logs nothing.
 //  - Loopback: asked for by tests; nothing is mixed until render() is called, which returns the mix.
 //
 // Coordinates: the game is left-handed with z forward, OpenAL right-handed with -z forward, so the device
@@ -47,7 +48,7 @@ struct AudioListenerPose {
 
 class AudioDevice {
  public:
-  // Never fails: when the sound card cannot be opened, the silent device (with one log line).
+  // Never fails: when the sound card cannot be opened, the silent device (with one log line saying why).
   static std::unique_ptr<AudioDevice> open(const AudioDeviceOptions& options = {});
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;

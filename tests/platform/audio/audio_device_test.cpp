@@ -10,26 +10,24 @@ namespace {
 using namespace audiotest;
 
 TEST(AudioDevice, FallsBackToTheSilentDeviceWithOneLine) {
-  struct Case {
-    const char* what;
-    AudioDeviceOptions options;
-    const char* reason;
-  };
-  AudioDeviceOptions missing;
-  missing.deviceName = "no such sound card";
-  AudioDeviceOptions headless;
-  headless.headless = true;
-  for (const Case& c : {Case{"missing card", missing, "no sound device named 'no such sound card'"},
-                        Case{"headless", headless, "headless run"}}) {
-    SCOPED_TRACE(c.what);
-    LogCapture log;
-    auto device = AudioDevice::open(c.options);
-    EXPECT_EQ(device->kind(), AudioDeviceKind::Silent);
-    EXPECT_FALSE(device->audible());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(log.contains(c.reason));
-    EXPECT_TRUE(log.contains("silent device"));
-  }
+  AudioDeviceOptions o;
+  o.deviceName = "no such sound card";
+  LogCapture log;
+  auto device = AudioDevice::open(o);
+  EXPECT_EQ(device->kind(), AudioDeviceKind::Silent);
+  EXPECT_FALSE(device->audible());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("no sound device named 'no such sound card'; using the silent device"));
+}
+
+TEST(AudioDevice, HeadlessRunsAreSilentWithoutComment) {
+  AudioDeviceOptions o;
+  o.headless = true;
+  o.deviceName = "no such sound card";
+  LogCapture log;
+  auto device = AudioDevice::open(o);
+  EXPECT_EQ(device->kind(), AudioDeviceKind::Silent);
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(AudioDevice, DefaultDeviceAlwaysOpensSomething) {
@@ -47,11 +45,9 @@ TEST(AudioDevice, DefaultDeviceAlwaysOpensSomething) {
 class SilentDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    logging::setQuiet(true);
     AudioDeviceOptions o;
     o.headless = true;
     device = AudioDevice::open(o);
-    logging::setQuiet(false);
     voice.setDevice(device.get());
     voice.setClip(sine(441, 0.5f));
   }
