@@ -75,7 +75,7 @@ class AudioDevice {
   void setListenerEnabled(bool enabled);
   bool listenerEnabled() const { return listenerEnabled_; }
 
-  // Pushes every voice's gain and position again and frees finished one-shot sources.
+  // Brings every voice's gain up to date and frees finished one-shot sources.
   void refresh();
   int voiceCount() const { return static_cast<int>(voices_.size()); }
 

@@ -31,6 +31,7 @@ void AudioVoice::setDevice(AudioDevice* device) {
   source_ = 0;
   clipBound_ = false;
   paused_ = false;
+  sentGain_ = -1;
   device_ = device;
   if (device_) device_->attach(this);
 }
@@ -173,6 +174,7 @@ void AudioVoice::applySource(unsigned source, float gain) {
 void AudioVoice::applyParams() {
   if (!device_ || (!source_ && oneShots_.empty()) || !ready()) return;
   float gain = effectiveGain();
+  sentGain_ = gain;
   if (source_) applySource(source_, gain);
   for (const OneShot& o : oneShots_) applySource(o.source, gain * o.volumeScale);
 }
@@ -180,13 +182,18 @@ void AudioVoice::applyParams() {
 void AudioVoice::applyGain() {
   if (!device_ || (!source_ && oneShots_.empty()) || !ready()) return;
   float gain = effectiveGain();
+  sentGain_ = gain;
   if (source_) alSourcef(source_, AL_GAIN, gain);
   for (const OneShot& o : oneShots_) alSourcef(o.source, AL_GAIN, gain * o.volumeScale);
 }
 
 void AudioVoice::refresh() {
   reapOneShots(false);
-  applyParams();
+  // Settings reach OpenAL when set; what can change behind the voice's back is its gain (mixer groups,
+  // the listener's distance), so only that is re-sent, and only when it moved.
+  if (!source_ && oneShots_.empty()) return;
+  float gain = effectiveGain();
+  if (gain != sentGain_) applyGain();
 }
 
 void AudioVoice::reapOneShots(bool all) {

@@ -79,7 +79,7 @@ class AudioVoice {
   float distanceGain() const;
   float effectiveGain() const;
 
-  // Re-sends gain, pitch and position to OpenAL and frees finished one-shots (the device calls it).
+  // Brings the gain up to date (mixer, listener distance) and frees finished one-shots (the device calls it).
   void refresh();
   // The device is going away: free its sources and forget it.
   void deviceClosing();
@@ -115,6 +115,8 @@ class AudioVoice {
   // A time set while not playing, applied at the next play().
   float startTime_ = 0;
   std::vector<OneShot> oneShots_;
+  // The gain OpenAL last got, so a refresh that changes nothing sends nothing.
+  float sentGain_ = -1;
 };
 
 }  // namespace ng
