@@ -89,7 +89,13 @@ int GamePlayUIManager::levelNumberOf(const std::string& sceneName) {
 
 void GamePlayUIManager::onWake() { LevelProgressionManager::firstTimeFlag = true; }
 
+ng::EngineSound* GamePlayUIManager::findEngineSound() {
+  if (!engineSound_) engineSound_ = ng::findObjectOfType<ng::EngineSound>(true);
+  return engineSound_.get();
+}
+
 void GamePlayUIManager::onFirstFrame() {
+  if (ng::EngineSound* sound = findEngineSound()) sound->setEnabled(true);
   if (VehicleProperties* vp = VehicleProperties::instance.get()) {
     accel = vp->_accel;
     MaxSpeed = vp->_MaxSpeed;
@@ -363,6 +369,7 @@ void GamePlayUIManager::onFrame() {
   updateHeldTrigger(dt);
   updateAutomaticFire(dt);
   updateSpeedRamp();
+  if (ng::EngineSound* sound = engineSound_.get()) sound->gasPedal = accelerateVal > 0.0f;
 }
 
 // ---------------------------------------------------------------- Nitro meter

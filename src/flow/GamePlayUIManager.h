@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
+#include "platform/audio/engine_sound.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 
@@ -155,5 +157,7 @@ class GamePlayUIManager : public ng::Component {
 
  private:
   void startRace();
+  ng::EngineSound* findEngineSound();
+  ng::Handle<ng::EngineSound> engineSound_;
   float meterFill_ = 0.0f;
 };
