@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "content/FollowTargetForParticle.h"
-#include "flow/UiTween.h"
+#include "flow/GlobalValues.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
 #include "platform/prefs/prefs.h"
+#include "platform/tween/tween.h"
 #include "progression/LevelProgressionManager.h"
 #include "progression/ScrollLevel.h"
 #include "rider/BikeController.h"
@@ -19,6 +20,7 @@
 #include "rider/SmoothFollow.h"
 #include "rider/VehicleProperties.h"
 #include "services/AlertPopupManager.h"
+#include "services/SoundManager.h"
 
 ng::Event<> GamePlayUIManager::OnHelpScreenDeactive = [] {
   ng::Event<> e;
@@ -385,14 +387,22 @@ ng::Routine GamePlayUIManager::BoostUp() {
     token->setLocalPosition(nitroFillUpActualPos);
     token->setLocalScale(nitroFillUpActualScale);
     token->object().setActive(true);
-    startRoutine(uitween::moveLocal(token, {-480.0f, 230.0f, 0.0f}, 0.25f, uitween::Ease::InBack));
+    ng::Tween::moveTo(&token->object(), {{"position", ng::Vec3{-480.0f, 230.0f, 0.0f}},
+                                         {"time", 0.25f},
+                                         {"easetype", "easeInBack"},
+                                         {"islocal", true}});
   }
   co_await ng::wait::seconds(0.25);
-  if (token) startRoutine(uitween::scaleLocal(token, ng::Vec3::zero(), 0.35f, uitween::Ease::OutSine));
+  if (token)
+    ng::Tween::scaleTo(&token->object(), {{"scale", ng::Vec3::zero()},
+                                          {"time", 0.35f},
+                                          {"easetype", "easeOutSine"},
+                                          {"islocal", true}});
   co_await ng::wait::seconds(0.2);
 
   const float target = static_cast<float>(flipCount) / Max_Flip;
-  co_await startRoutine(uitween::value(prevBoostValue, target, 0.5f, [this](float v) { tweenOnUpdateCallBack(v); }));
+  tweenMeter(prevBoostValue, target, 0.5f);
+  co_await ng::wait::seconds(0.5);
 
   // A flip finishing its animation while a boost runs must not end the boost's phase: the boost would
   // never hide its effect, restore the speed or clear the recorded boost flag.
@@ -401,6 +411,14 @@ ng::Routine GamePlayUIManager::BoostUp() {
   prevBoostValue = target;
   if (token) token->object().setActive(false);
   boostInProgress = false;
+}
+
+void GamePlayUIManager::tweenMeter(float from, float to, float time) {
+  ng::Tween::valueTo(&object(), {{"from", from},
+                                 {"to", to},
+                                 {"time", time},
+                                 {"easetype", "linear"},
+                                 {"onupdate", ng::TweenArg::FloatFn([this](float v) { tweenOnUpdateCallBack(v); })}});
 }
 
 ng::Routine GamePlayUIManager::ReduceBoost(float) {
@@ -413,7 +431,8 @@ ng::Routine GamePlayUIManager::ReduceBoost(float) {
   ng::logf("boostTime : {}", t);
   co_await ng::wait::frame();
 
-  co_await startRoutine(uitween::value(meterFill_, 0.0f, t, [this](float v) { tweenOnUpdateCallBack(v); }));
+  tweenMeter(meterFill_, 0.0f, t);
+  co_await ng::wait::seconds(t);
   tweenOnUpdateCallBack(0.0f);
   flipCount = 0;
   prevBoostValue = 0.0f;
@@ -428,12 +447,14 @@ void GamePlayUIManager::PauseTheGame() {
   setActive(pauseMenu, true);
   setActive(gameLooseMenu, false);
   ng::Time::setTimeScale(1e-5f);
+  SoundManager::BgMusicVolume(0.0f);
 }
 
 void GamePlayUIManager::ResumeGame() {
   SetActiveGamePlayInterface(true);
   if (BikeController* bike = BikeController::instance.get()) bike->ResumeGame();
   ng::Time::setTimeScale(1.0f);
+  if (!SoundManager::IsMusicOffPrefs()) SoundManager::BgMusicVolume(GlobalValues::musicValue);
 }
 
 void GamePlayUIManager::GameRestarted() {
@@ -449,3 +470,9 @@ void GamePlayUIManager::LoadedFirstScene() {
 }
 
 void GamePlayUIManager::LoadedNextLevel() { OnLoadedNextLevel.raise(); }
+
+void GamePlayUIManager::ShakeCameraPos(ng::Vec3 amount, float dur) {
+  ng::SceneObject* cam = CameraShake::instance ? &CameraShake::instance->object() : nullptr;
+  if (!cam) return;
+  ng::Tween::shakePosition(cam, {{"amount", amount}, {"time", dur}, {"islocal", true}, {"easetype", "linear"}});
+}

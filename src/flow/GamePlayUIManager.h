@@ -132,6 +132,7 @@ class GamePlayUIManager : public ng::Component {
   void LoadedFirstScene();
   void LoadedNextLevel();
   void StopAccelerate();
+  void ShakeCameraPos(ng::Vec3 amount, float dur);
 
   // The nitro meter's fill amount, 0..1 (larger values show a full meter).
   float meterFill() const { return meterFill_; }
@@ -157,6 +158,7 @@ class GamePlayUIManager : public ng::Component {
 
  private:
   void startRace();
+  void tweenMeter(float from, float to, float time);
   ng::EngineSound* findEngineSound();
   ng::Handle<ng::EngineSound> engineSound_;
   float meterFill_ = 0.0f;

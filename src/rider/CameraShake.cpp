@@ -1,9 +1,10 @@
 #include "rider/CameraShake.h"
 
-#include "flow/UiTween.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/math/random.h"
+#include "platform/tween/tween.h"
 
 NG_COMPONENT(CameraShake) {
   t.field("amount", &CameraShake::amount);
@@ -19,9 +20,7 @@ void CameraShake::onFirstFrame() {
 }
 
 void CameraShake::shakePosition(float byAmount, float time) {
-  // The shake runs on the camera's own component, so it ends with the camera.
-  stopRoutine("shakePosition");
-  startRoutine("shakePosition", uitween::shakeLocal(&transform(), {byAmount, 0.0f, byAmount}, time));
+  ng::Tween::shakePosition(&object(), ng::Vec3{byAmount, 0.0f, byAmount}, time);
 }
 
 void CameraShake::CameraShakeEffect() {

@@ -1,7 +1,7 @@
 #include "rider/PickUpEffect.h"
 
-#include "flow/UiTween.h"
 #include "platform/core/registry.h"
+#include "platform/tween/tween.h"
 #include "rider/BikeController.h"
 
 NG_COMPONENT(PickUpEffect) {
@@ -26,9 +26,7 @@ void PickUpEffect::onFrame() {
     pos = {actualPos.x - backWardXValue, actualPos.y + upward, actualPos.z};
     angles = {actualAngle.x - angleX, actualAngle.y, actualAngle.z};
   }
-  // The way back replaces the way out rather than fighting it.
-  stopRoutine("pose");
-  ng::Handle<ng::Transform> self = &transform();
-  startRoutine("pose", uitween::moveLocal(self, pos, 0.5f, uitween::Ease::OutBack));
-  startRoutine("pose", uitween::rotateLocalEuler(self, angles, 0.5f, uitween::Ease::OutBack));
+  // Each new pose replaces the running one: the tween service ends a running move or turn of the object.
+  ng::Tween::moveTo(&object(), {{"position", pos}, {"time", 0.5f}, {"easetype", "easeOutBack"}, {"islocal", true}});
+  ng::Tween::rotateTo(&object(), {{"rotation", angles}, {"time", 0.5f}, {"easetype", "easeOutBack"}, {"islocal", true}});
 }

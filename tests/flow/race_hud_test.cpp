@@ -7,6 +7,8 @@
 #include "platform/core/time.h"
 #include "progression/LevelProgressionManager.h"
 #include "progression/ScrollLevel.h"
+#include "platform/prefs/prefs.h"
+#include "services/SoundManager.h"
 #include "support/race_fixture.h"
 
 using ngtest::RaceTest;
@@ -270,12 +272,29 @@ TEST_F(Nitro, AFlipCreditedDuringABoostLetsTheBoostEnd) {
 
 // ---------------------------------------------------------------- Pause and restart
 
-TEST_F(RaceTest, PauseAlmostStopsTimeAndResumeRestoresIt) {
+struct PauseCase {
+  const char* name;
+  int musicPreference;
+  float volumeAfterResume;
+};
+class PauseResume : public RaceTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseResume, PauseSilencesTheMusicAndResumeBringsItBackOnlyWhenSwitchedOn) {
+  ng::Prefs::setInt("MusicPreference", GetParam().musicPreference);
+  engine().createObject("SoundManager")->addComponent<SoundManager>();
   hud->PauseTheGame();
   EXPECT_FLOAT_EQ(ng::Time::timeScale(), 1e-5f);
+  EXPECT_FLOAT_EQ(SoundManager::BgMusicVolume(), 0.0f);
+  EXPECT_TRUE(hud->pauseMenu ? hud->pauseMenu->activeSelf() : true);
+  step(5);
   hud->ResumeGame();
   EXPECT_FLOAT_EQ(ng::Time::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(SoundManager::BgMusicVolume(), GetParam().volumeAfterResume);
 }
+
+INSTANTIATE_TEST_SUITE_P(Music, PauseResume,
+                         ::testing::Values(PauseCase{"On", 1, 0.25f}, PauseCase{"Off", 0, 0.0f}),
+                         [](const ::testing::TestParamInfo<PauseCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RaceTest, RestartRaisesItsEventAndMarksTheLeave) {
   int restarts = 0, firstScene = 0, nextLevel = 0;
