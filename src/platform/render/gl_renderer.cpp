@@ -520,7 +520,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   // Opaque and cutout first, grouped by queue then material; then everything blended, by queue and far
   // to near.
   const Vec3 fwd = view.forward.normalized();
-  for (DrawItem& it : items) it.depth = dot(it.model.translation() - view.eye, fwd);
+  for (DrawItem& it : items) it.depth = dot(it.center - view.eye, fwd);
   std::vector<DrawItem*> solid, soft;
   for (DrawItem& it : items) (blended(*it.material) ? soft : solid).push_back(&it);
   std::stable_sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) {

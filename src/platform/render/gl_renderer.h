@@ -20,7 +20,9 @@ struct DrawItem {
   Mat4 model;
   bool castShadows = true;
   bool receiveShadows = true;
-  // Distance along the view direction, for the back-to-front pass (filled by the renderer).
+  // The world point that orders blended items back to front.
+  Vec3 center;
+  // Distance of `center` along the view direction (filled by the renderer).
   float depth = 0.0f;
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/render/asset_path.h"
 
@@ -173,9 +174,10 @@ bool Material::parse(const std::string& text, Material& out, std::string& error)
         error = "\"textures\"." + k + ": expected an object with a \"path\"";
         return false;
       }
-      auto t = Texture::load(v["path"].get<std::string>());
+      std::string why;
+      auto t = Assets::tryLoad<Texture>(v["path"].get<std::string>(), why);
       if (!t) {
-        error = "\"textures\"." + k + ": cannot read " + v["path"].get<std::string>();
+        error = "\"textures\"." + k + ": " + why;
         return false;
       }
       m.setTexture(k, t);
@@ -205,21 +207,27 @@ bool Material::parse(const std::string& text, Material& out, std::string& error)
   return true;
 }
 
-std::shared_ptr<Material> Material::load(const std::string& path) {
+std::shared_ptr<Material> Material::tryLoad(const std::string& path, std::string& error) {
   std::ifstream f(resolveAssetPath(path), std::ios::binary);
   if (!f) {
-    logf("Material::load({}): cannot open the file", path);
+    error = "cannot open the material file " + path;
     return nullptr;
   }
   std::stringstream ss;
   ss << f.rdbuf();
   auto m = std::make_shared<Material>();
   m->setName(path);
-  std::string error;
   if (!parse(ss.str(), *m, error)) {
-    logf("Material::load({}): {}", path, error);
+    error = path + ": " + error;
     return nullptr;
   }
+  return m;
+}
+
+std::shared_ptr<Material> Material::load(const std::string& path) {
+  std::string error;
+  auto m = tryLoad(path, error);
+  if (!m) logf("Material::load({}): {}", path, error);
   return m;
 }
 

@@ -37,6 +37,7 @@ class Material {
   static std::shared_ptr<Material> create(const std::string& shader = "standard");
   // Reads a material file (JSON, see material.cpp). nullptr and one log line on failure.
   static std::shared_ptr<Material> load(const std::string& path);
+  static std::shared_ptr<Material> tryLoad(const std::string& path, std::string& error);
   static bool parse(const std::string& text, Material& out, std::string& error);
   // The material renderers use when they have none.
   static const std::shared_ptr<Material>& defaultMaterial();

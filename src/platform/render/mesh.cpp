@@ -444,22 +444,28 @@ bool Mesh::parseModel(const std::string& text, Mesh& out, std::string& error) {
   return true;
 }
 
-std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
+std::shared_ptr<Mesh> Mesh::tryLoad(const std::string& path, std::string& error) {
   if (auto prim = primitiveByName(path)) return prim;
   std::ifstream f(resolveAssetPath(path), std::ios::binary);
   if (!f) {
-    logf("Mesh::load({}): cannot open the file", path);
+    error = "cannot open the model file " + path;
     return nullptr;
   }
   std::stringstream ss;
   ss << f.rdbuf();
   auto m = std::make_shared<Mesh>();
   m->setName(path);
-  std::string error;
   if (!parseModel(ss.str(), *m, error)) {
-    logf("Mesh::load({}): {}", path, error);
+    error = path + ": " + error;
     return nullptr;
   }
+  return m;
+}
+
+std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
+  std::string error;
+  auto m = tryLoad(path, error);
+  if (!m) logf("Mesh::load({}): {}", path, error);
   return m;
 }
 

@@ -43,6 +43,8 @@ class Mesh {
   static std::shared_ptr<Mesh> primitiveByName(const std::string& name);
   // Reads a model file (see model format in mesh.cpp). nullptr and one log line on failure.
   static std::shared_ptr<Mesh> load(const std::string& path);
+  // The same without logging; `error` tells why.
+  static std::shared_ptr<Mesh> tryLoad(const std::string& path, std::string& error);
   // Parses model text; false with `error` naming the line on failure.
   static bool parseModel(const std::string& text, Mesh& out, std::string& error);
 

@@ -25,15 +25,21 @@ Texture::~Texture() {
   if (gl_ && glGeneration_ == Window::contextGeneration()) glDeleteTextures(1, &gl_);
 }
 
-std::shared_ptr<Texture> Texture::load(const std::string& path) {
+std::shared_ptr<Texture> Texture::tryLoad(const std::string& path, std::string& error) {
   Image img;
-  std::string error;
   if (!readImage(resolveAssetPath(path), img, error)) {
-    logf("Texture::load({}): {}", path, error);
+    error = path + ": " + error;
     return nullptr;
   }
   auto t = fromImage(std::move(img));
   t->setName(path);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::load(const std::string& path) {
+  std::string error;
+  auto t = tryLoad(path, error);
+  if (!t) logf("Texture::load({}): {}", path, error);
   return t;
 }
 

@@ -25,6 +25,7 @@ class Texture {
   // Reads a PNG (absolute path, or relative to the shipped-files folder). nullptr and one log line on
   // failure.
   static std::shared_ptr<Texture> load(const std::string& path);
+  static std::shared_ptr<Texture> tryLoad(const std::string& path, std::string& error);
   // A texture from RGBA8 rows, top row first.
   static std::shared_ptr<Texture> fromPixels(int width, int height, const uint8_t* rgba);
   static std::shared_ptr<Texture> fromImage(Image image);
