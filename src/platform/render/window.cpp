@@ -31,6 +31,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     logf("Window::create: SDL video init failed: {}", SDL_GetError());
     return nullptr;
   }
+  // The GL library stays loaded for the whole run: SDL would otherwise unload it with the last window,
+  // and a later window would pay the driver start-up again.
+  static bool glLoaded = false;
+  if (!glLoaded) glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
   const char* driver = SDL_GetCurrentVideoDriver();
   offscreen = driver && std::string(driver) == "offscreen";
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/devgui/devgui.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/render/image_effects.h"
@@ -118,6 +120,89 @@ TEST(SceneImageHeadless, ScreenshotWithoutAFrameIsALogLineNotACrash) {
   EXPECT_FALSE(rs->saveScreenshot(dir.path() + "/none.png"));
   EXPECT_TRUE(cap.contains("saveScreenshot"));
   ng::logging::setQuiet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// Interface batches land in pixels from the top-left, tinted, and stay inside their clip rectangle.
+TEST(ScreenBatches, DrawOverTheCamerasInsideTheirClip) {
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.headless = false;
+  o.windowWidth = 200;
+  o.windowHeight = 100;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  auto* rs = e.system<ng::RenderSystem>();
+  ASSERT_TRUE(rs && !rs->headless());
+  auto* cam = e.createObject("Cam")->addComponent<ng::Camera>();
+  cam->backgroundColor = ng::Color::black();
+
+  ng::ScreenBatch b;
+  // A red quad over the left half of the top half, clipped to its left 50 pixels.
+  auto v = [](float x, float y) { return ng::ScreenVertex{x, y, 0, 0, 255, 0, 0, 255}; };
+  b.vertices = {v(0, 0), v(100, 0), v(100, 50), v(0, 50)};
+  b.indices = {0, 1, 2, 0, 2, 3};
+  b.clip = ng::Rect(0, 0, 50, 100);
+  rs->drawScreenBatch(b);
+  e.step();
+  EXPECT_EQ(rs->stats().screenBatches, 1);
+  const ng::Image& img = rs->lastFrame();
+  auto red = [&](int x, int y) { return img.pixel(x, y)[0]; };
+  EXPECT_EQ(red(10, 10), 255);
+  EXPECT_EQ(red(75, 10), 0);   // clipped
+  EXPECT_EQ(red(10, 75), 0);   // below the quad
+  // Batches are for one frame only.
+  e.step();
+  EXPECT_EQ(rs->lastFrame().pixel(10, 10)[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct GuiPanel : ng::Component {
+  int clicks = 0;
+  int passes = 0;
+  void onGui() override {
+    ++passes;
+    ng::devgui::box(ng::Rect(10, 10, 120, 60), "Debug");
+    if (ng::devgui::button(ng::Rect(20, 30, 100, 30), "Reset")) ++clicks;
+  }
+};
+
+// The developer interface reads the engine's input state, so injected clicks reach its buttons.
+TEST(DevGuiPass, InjectedClickPressesAButton) {
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.headless = false;
+  o.windowWidth = 200;
+  o.windowHeight = 100;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  ASSERT_FALSE(e.system<ng::RenderSystem>()->headless());
+  auto* panel = e.createObject("Panel")->addComponent<GuiPanel>();
+  e.step();
+  EXPECT_EQ(panel->passes, 1);
+  ng::Input::injectPointer(60, 45, true);
+  e.step();
+  ng::Input::injectPointer(60, 45, false);
+  e.step();
+  EXPECT_EQ(panel->clicks, 1);
+  // Outside a pass the wrappers do nothing.
+  EXPECT_FALSE(ng::devgui::button(ng::Rect(20, 30, 100, 30), "Reset"));
+}
+
+TEST(DevGuiPass, HeadlessRunsMakeNoGuiCalls) {
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  auto* panel = e.createObject("Panel")->addComponent<GuiPanel>();
+  e.stepFrames(3);
+  EXPECT_EQ(panel->passes, 0);
 }
 
 }  // namespace
