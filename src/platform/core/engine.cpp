@@ -186,7 +186,9 @@ void Engine::callHook(uint32_t bit, void (Component::*fn)()) {
   const bool needsStart = bit == kHookFrame || bit == kHookPhysicsStep || bit == kHookAfterFrame;
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c->dead_ || (needsStart && !c->started_) || !c->isActiveAndEnabled()) continue;
+    // enabledCalled_ is exactly "woken, enabled, active in hierarchy and not destroyed", kept on the
+    // component itself so the pass touches no other memory.
+    if (!c->enabledCalled_ || (needsStart && !c->started_)) continue;
     (c->*fn)();
   }
 }

@@ -18,6 +18,7 @@ NG_STRUCT(Record) {
 }
 NG_COMPONENT(Recorder) { t.field("label", &Recorder::label); }
 NG_COMPONENT(FrameOnly) {}
+NG_COMPONENT(Scripted) {}
 NG_COMPONENT(Fields) {
   t.field("i", &Fields::i);
   t.field("f", &Fields::f);

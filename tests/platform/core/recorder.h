@@ -1,5 +1,6 @@
 #pragma once
 // Test components that write every callback they get into one shared journal.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,21 @@ class Fields : public ng::Component {
   void Take(float x) { lastArg = x; journal().push_back(name() + ".Take"); }
 };
 
+}  // namespace coretest
+
+namespace coretest {
+// Runs scripted actions from its hooks, for tests that change the world mid-frame.
+class Scripted : public ng::Component {
+ public:
+  std::function<void(Scripted&)> onFrameDo, onWakeDo, onFirstDo;
+  void onWake() override {
+    if (onWakeDo) onWakeDo(*this);
+  }
+  void onFirstFrame() override {
+    if (onFirstDo) onFirstDo(*this);
+  }
+  void onFrame() override {
+    if (onFrameDo) onFrameDo(*this);
+  }
+};
 }  // namespace coretest
