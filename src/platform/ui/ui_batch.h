@@ -22,16 +22,16 @@ namespace ng {
 class Texture;
 class GlyphAtlas;
 
-struct ScreenVertex {
+struct UiVertex {
   float x = 0, y = 0;
   float u = 0, v = 0;
   float r = 1, g = 1, b = 1, a = 1;
 };
 
-struct ScreenBatch {
+struct UiBatch {
   std::shared_ptr<Texture> texture;
   const GlyphAtlas* atlas = nullptr;
-  std::vector<ScreenVertex> vertices;
+  std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;
   // Scissor in window pixels from the top-left; only when clipped.
   bool clipped = false;
@@ -42,9 +42,9 @@ struct ScreenBatch {
 
 // Collects the triangles of one canvas, starting a new batch only when the texture or clip changes.
 // Positions come in y-up window pixels (the interface's own convention) and are flipped here.
-class ScreenBatchBuilder {
+class UiBatchBuilder {
  public:
-  ScreenBatchBuilder(Vec2 screenSize, const GlyphAtlas* atlas, int sortingOrder = 0);
+  UiBatchBuilder(Vec2 screenSize, const GlyphAtlas* atlas, int sortingOrder = 0);
 
   // Untextured (white block of the atlas).
   void addRect(const Rect& r, Color c);
@@ -60,18 +60,18 @@ class ScreenBatchBuilder {
   void setClip(const Rect* r);
 
   // Turns atlas pixel uvs into 0..1 (the atlas may have grown while building) and hands the batches over.
-  std::vector<ScreenBatch> finish();
+  std::vector<UiBatch> finish();
 
  private:
-  ScreenBatch& batchFor(const std::shared_ptr<Texture>& texture, bool useAtlas);
-  ScreenVertex vertex(Vec2 p, Vec2 uv, Color c) const;
+  UiBatch& batchFor(const std::shared_ptr<Texture>& texture, bool useAtlas);
+  UiVertex vertex(Vec2 p, Vec2 uv, Color c) const;
 
   Vec2 screen_;
   const GlyphAtlas* atlas_;
   int sortingOrder_;
   bool clipped_ = false;
   Rect clip_;
-  std::vector<ScreenBatch> batches_;
+  std::vector<UiBatch> batches_;
 };
 
 }  // namespace ng

@@ -1,25 +1,25 @@
-#include "platform/ui/screen_batch.h"
+#include "platform/ui/ui_batch.h"
 
 #include "platform/ui/glyph_atlas.h"
 
 namespace ng {
 
-ScreenBatchBuilder::ScreenBatchBuilder(Vec2 screenSize, const GlyphAtlas* atlas, int sortingOrder)
+UiBatchBuilder::UiBatchBuilder(Vec2 screenSize, const GlyphAtlas* atlas, int sortingOrder)
     : screen_(screenSize), atlas_(atlas), sortingOrder_(sortingOrder) {}
 
-void ScreenBatchBuilder::setClip(const Rect* r) {
+void UiBatchBuilder::setClip(const Rect* r) {
   clipped_ = r != nullptr;
   if (r) clip_ = Rect{r->xMin(), screen_.y - r->yMax(), r->xMax() - r->xMin(), r->yMax() - r->yMin()};
 }
 
-ScreenBatch& ScreenBatchBuilder::batchFor(const std::shared_ptr<Texture>& texture, bool useAtlas) {
+UiBatch& UiBatchBuilder::batchFor(const std::shared_ptr<Texture>& texture, bool useAtlas) {
   if (!batches_.empty()) {
-    ScreenBatch& last = batches_.back();
+    UiBatch& last = batches_.back();
     bool sameSource = useAtlas ? (last.atlas != nullptr) : (last.atlas == nullptr && last.texture == texture);
     bool sameClip = last.clipped == clipped_ && (!clipped_ || last.clipRect == clip_);
     if (sameSource && sameClip) return last;
   }
-  ScreenBatch b;
+  UiBatch b;
   if (useAtlas) b.atlas = atlas_;
   else b.texture = texture;
   b.clipped = clipped_;
@@ -29,12 +29,12 @@ ScreenBatch& ScreenBatchBuilder::batchFor(const std::shared_ptr<Texture>& textur
   return batches_.back();
 }
 
-ScreenVertex ScreenBatchBuilder::vertex(Vec2 p, Vec2 uv, Color c) const {
-  return ScreenVertex{p.x, screen_.y - p.y, uv.x, uv.y, c.r, c.g, c.b, c.a};
+UiVertex UiBatchBuilder::vertex(Vec2 p, Vec2 uv, Color c) const {
+  return UiVertex{p.x, screen_.y - p.y, uv.x, uv.y, c.r, c.g, c.b, c.a};
 }
 
-void ScreenBatchBuilder::addAtlasRect(const Rect& r, const Rect& px, Color c) {
-  ScreenBatch& b = batchFor(nullptr, true);
+void UiBatchBuilder::addAtlasRect(const Rect& r, const Rect& px, Color c) {
+  UiBatch& b = batchFor(nullptr, true);
   auto base = static_cast<uint32_t>(b.vertices.size());
   // Atlas rows run from the top, positions from the bottom: the rect's top edge takes the region's top row.
   b.vertices.push_back(vertex({r.xMin(), r.yMin()}, {px.x, px.y + px.height}, c));
@@ -44,12 +44,12 @@ void ScreenBatchBuilder::addAtlasRect(const Rect& r, const Rect& px, Color c) {
   b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void ScreenBatchBuilder::addRect(const Rect& r, Color c) {
+void UiBatchBuilder::addRect(const Rect& r, Color c) {
   Vec2 w = atlas_ ? atlas_->whitePixel() : Vec2{0.0f, 0.0f};
   addAtlasRect(r, Rect{w.x, w.y, 0.0f, 0.0f}, c);
 }
 
-void ScreenBatchBuilder::addTextureRect(const std::shared_ptr<Texture>& texture, const Rect& r, const Rect& uv,
+void UiBatchBuilder::addTextureRect(const std::shared_ptr<Texture>& texture, const Rect& r, const Rect& uv,
                                         Color c) {
   std::vector<Vec2> pos{{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
   std::vector<Vec2> uvs{{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
@@ -57,10 +57,10 @@ void ScreenBatchBuilder::addTextureRect(const std::shared_ptr<Texture>& texture,
   addTriangles(texture, pos, uvs, {0, 1, 2, 0, 2, 3}, c);
 }
 
-void ScreenBatchBuilder::addTriangles(const std::shared_ptr<Texture>& texture, const std::vector<Vec2>& positions,
+void UiBatchBuilder::addTriangles(const std::shared_ptr<Texture>& texture, const std::vector<Vec2>& positions,
                                       const std::vector<Vec2>& uvs, const std::vector<uint32_t>& indices, Color c) {
   const bool untextured = texture == nullptr;
-  ScreenBatch& b = batchFor(texture, untextured);
+  UiBatch& b = batchFor(texture, untextured);
   auto base = static_cast<uint32_t>(b.vertices.size());
   Vec2 w = atlas_ ? atlas_->whitePixel() : Vec2{0.0f, 0.0f};
   for (size_t i = 0; i < positions.size(); ++i) {
@@ -70,13 +70,13 @@ void ScreenBatchBuilder::addTriangles(const std::shared_ptr<Texture>& texture, c
   for (uint32_t i : indices) b.indices.push_back(base + i);
 }
 
-std::vector<ScreenBatch> ScreenBatchBuilder::finish() {
+std::vector<UiBatch> UiBatchBuilder::finish() {
   if (atlas_) {
     float iw = 1.0f / static_cast<float>(atlas_->width());
     float ih = 1.0f / static_cast<float>(atlas_->height());
-    for (ScreenBatch& b : batches_) {
+    for (UiBatch& b : batches_) {
       if (!b.atlas) continue;
-      for (ScreenVertex& v : b.vertices) {
+      for (UiVertex& v : b.vertices) {
         v.u *= iw;
         v.v *= ih;
       }
