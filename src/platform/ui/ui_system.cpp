@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -234,7 +237,37 @@ void UiSystem::injectText(const std::string& utf8) {
   queue_.push_back(std::move(e));
 }
 
-void UiSystem::readInput() { flush(); }
+void UiSystem::readInput() {
+  followScreen();
+  feedFromInput();
+  flush();
+}
+
+// With a window the canvases follow its size; headless runs keep the size tests set.
+void UiSystem::followScreen() {
+  if (!engine().system<RenderSystem>()) return;
+  Vec2 size{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  if (size.x > 0 && size.y > 0) screen_ = size;
+}
+
+// The input service's mouse (or first finger), keys and typed text become interface events.
+void UiSystem::feedFromInput() {
+  if (!Input::current()) return;
+  Vec2 p = Input::mousePosition();
+  bool pressed = Input::getMouseButtonDown(0);
+  bool released = Input::getMouseButtonUp(0);
+  bool held = Input::getMouseButton(0);
+  if (pressed) injectPointer(p.x, p.y, true);
+  if (released) injectPointer(p.x, p.y, false);
+  if (!pressed && !released && (p.x != lastPointer_.x || p.y != lastPointer_.y)) injectPointer(p.x, p.y, held);
+  lastPointer_ = p;
+  static const std::pair<KeyCode, UiKey> keys[] = {
+      {KeyCode::Backspace, UiKey::Backspace}, {KeyCode::Delete, UiKey::Delete}, {KeyCode::Left, UiKey::Left},
+      {KeyCode::Right, UiKey::Right},         {KeyCode::Return, UiKey::Return}, {KeyCode::Escape, UiKey::Escape}};
+  for (auto& [code, key] : keys)
+    if (Input::getKeyDown(code)) injectKey(key);
+  if (!Input::inputString().empty()) injectText(Input::inputString());
+}
 
 void UiSystem::flush() {
   updateLayout();
@@ -439,6 +472,19 @@ void UiSystem::clearFocus(InputField* field) {
 void UiSystem::draw() {
   updateLayout();
   batches_ = buildBatches();
+  RenderSystem* rs = engine().system<RenderSystem>();
+  if (!rs) return;
+  // The interface counts v from the top of a texture; the renderer from the bottom.
+  for (const UiBatch& b : batches_) {
+    ScreenBatch sb;
+    sb.texture = b.texture;
+    sb.indices = b.indices;
+    sb.vertices.reserve(b.vertices.size());
+    auto byte = [](float c) { return static_cast<uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (const UiVertex& v : b.vertices) sb.vertices.push_back({v.x, v.y, v.u, 1.0f - v.v, byte(v.r), byte(v.g), byte(v.b), byte(v.a)});
+    if (b.clipped) sb.clip = b.clipRect;
+    rs->drawScreenBatch(sb);
+  }
 }
 
 std::vector<UiBatch> UiSystem::buildBatches() {

@@ -96,6 +96,9 @@ class UiSystem final : public System {
 
   Engine& engine_;
   Vec2 screen_;
+  Vec2 lastPointer_{-1, -1};
+  void followScreen();
+  void feedFromInput();
   std::vector<Handle<Component>> canvases_;
   uint64_t nextCanvasOrder_ = 1;
   std::vector<Node> nodes_;
