@@ -1,0 +1,32 @@
+#pragma once
+// Command-line options of the game executable.
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+namespace ng {
+class Engine;
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool fixedFrame = false;
+  std::string scene;
+  long long frames = 0;
+  std::string logFile;
+  std::string dataDir;
+  std::string assetsDir;
+  std::string dumpScene;
+  std::string inputScript;
+  std::vector<std::string> screenshots;  // FRAME:PATH
+  int width = 1280;
+  int height = 720;
+};
+
+void addOptions(CLI::App& cli, Options& o);
+// Options that act on a running engine (input scripts, screenshots).
+void applyRunOptions(Engine& engine, const Options& o);
+
+}  // namespace app
+}  // namespace ng

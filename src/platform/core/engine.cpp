@@ -1,0 +1,789 @@
+#include "platform/core/engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/core/routine_state.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/io/files.h"
+#include "platform/io/paths.h"
+#include "platform/io/shipped_request.h"
+#include "platform/prefs/prefs.h"
+
+namespace ng {
+
+// ==== Current engine
+
+namespace {
+Engine* g_current = nullptr;
+
+struct FactoryEntry {
+  std::string name;
+  systems::Factory factory;
+  int order;
+};
+std::vector<FactoryEntry>& factories() {
+  static std::vector<FactoryEntry> f;
+  return f;
+}
+
+constexpr uint32_t kListedHooks[] = {kHookFrame,   kHookPhysicsStep, kHookAfterFrame, kHookGui,
+                                     kHookSceneLoaded, kHookAppPause, kHookAppFocus,  kHookAppQuit};
+}  // namespace
+
+Engine& engine() {
+  if (!g_current) {
+    log("No engine is running: create an ng::Engine first");
+    std::abort();
+  }
+  return *g_current;
+}
+Engine* currentEngine() { return g_current; }
+
+bool systems::registerFactory(const std::string& name, Factory factory, int order) {
+  factories().push_back({name, std::move(factory), order});
+  return true;
+}
+
+// ==== Construction
+
+Engine::Engine(const EngineOptions& options) : options_(options) {
+  if (g_current) log("Engine: a second engine replaces the running one as current");
+  g_current = this;
+  if (options_.headless) options_.fixedFrame = true;
+  if (!options_.dataDir.empty()) paths::setPersistentDataPath(options_.dataDir);
+  project_.load(Assets::fullPath("project.json"));
+  clock_.fixedDeltaTime = project_.fixedTimestep;
+  startWall_ = lastFrameWall_ = std::chrono::steady_clock::now();
+  if (options_.openPrefs) Prefs::open(paths::join(paths::persistentDataPath(), "prefs.db"));
+  if (options_.createSystems) {
+    auto list = factories();
+    std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& f : list)
+      if (auto s = f.factory(*this, options_)) addSystem(std::move(s));
+  }
+}
+
+Engine::~Engine() {
+  shutdown();
+  // Objects go first (their destroy calls may still talk to systems), then routines and systems.
+  std::vector<SceneObject*> roots;
+  for (auto& o : objects_)
+    if (!o->dead_ && !o->transform().parent()) roots.push_back(o.get());
+  for (SceneObject* r : roots)
+    if (r->alive()) destroyNow(*r);
+  freeDead();
+  for (auto& r : routines_)
+    if (r->h) {
+      r->h.destroy();
+      r->h = {};
+    }
+  routines_.clear();
+  routineById_.clear();
+  while (!systems_.empty()) systems_.pop_back();
+  if (g_current == this) g_current = nullptr;
+}
+
+void Engine::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  auto& list = hookLists_[kHookAppQuit];
+  for (size_t i = 0; i < list.size(); ++i)
+    if (Component* c = list[i]; c && !c->dead_) c->onApplicationQuit();
+  for (auto& s : systems_) s->onQuit();
+  Prefs::close();
+}
+
+System* Engine::addSystem(std::unique_ptr<System> system) {
+  System* raw = system.get();
+  auto it = std::upper_bound(systems_.begin(), systems_.end(), raw->order(),
+                             [](int o, const std::unique_ptr<System>& s) { return o < s->order(); });
+  systems_.insert(it, std::move(system));
+  return raw;
+}
+
+// ==== The frame
+
+void Engine::step() {
+  using namespace std::chrono;
+  Clock& c = clock_;
+  int target = c.targetFrameRate > 0 ? c.targetFrameRate : 60;
+  double realDt;
+  if (options_.fixedFrame) {
+    realDt = 1.0 / target;
+    c.realtime += realDt;
+  } else {
+    pace();
+    auto now = steady_clock::now();
+    realDt = duration<double>(now - lastFrameWall_).count();
+    lastFrameWall_ = now;
+    c.realtime = duration<double>(now - startWall_).count();
+  }
+  c.unscaledDeltaTime = static_cast<float>(realDt);
+  c.unscaledTime = c.realtime;
+  c.deltaTime = static_cast<float>(std::min(realDt, double(Time::kMaximumDeltaTime)) * c.timeScale);
+  c.smoothDeltaTime = c.frameCount == 0 ? c.deltaTime : c.smoothDeltaTime * 0.8f + c.deltaTime * 0.2f;
+  c.time += c.deltaTime;
+  ++c.frameCount;
+
+  phase_ = 1;
+  processSceneLoads();
+  phase_ = 2;
+  runFirstFrames();
+  phase_ = 3;
+  for (auto& s : systems_) s->readInput();
+  phase_ = 4;
+  runPhysicsSteps();
+  phase_ = 5;
+  runFirstFrames();
+  callHook(kHookFrame, &Component::onFrame);
+  phase_ = 6;
+  io::pumpRequests();
+  resumeRoutines(WaitKind::Frame);
+  runInvokes();
+  phase_ = 7;
+  for (auto& s : systems_) s->animate();
+  phase_ = 8;
+  callHook(kHookAfterFrame, &Component::onAfterFrame);
+  phase_ = 9;
+  runDeferredDestroys();
+  phase_ = 10;
+  for (auto& s : systems_) s->draw();
+  phase_ = 11;
+  ++endOfFramePass_;
+  resumeRoutines(WaitKind::EndOfFrame);
+  for (auto& s : systems_) s->endFrame();
+  phase_ = 0;
+  freeDead();
+  Prefs::commitFrame();
+}
+
+void Engine::stepSeconds(float seconds) {
+  double end = clock_.time + seconds - 1e-9;
+  int guard = 0;
+  while (clock_.time < end && !quitRequested_ && guard++ < 10000000) step();
+}
+
+void Engine::pace() {
+  using namespace std::chrono;
+  if (clock_.targetFrameRate <= 0) return;
+  auto period = duration<double>(1.0 / clock_.targetFrameRate);
+  auto due = lastFrameWall_ + duration_cast<steady_clock::duration>(period);
+  auto now = steady_clock::now();
+  if (due > now) std::this_thread::sleep_for(due - now);
+}
+
+void Engine::callHook(uint32_t bit, void (Component::*fn)()) {
+  auto& list = hookLists_[bit];
+  const size_t n = list.size();
+  const bool needsStart = bit == kHookFrame || bit == kHookPhysicsStep || bit == kHookAfterFrame;
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    // enabledCalled_ is exactly "woken, enabled, active in hierarchy and not destroyed", kept on the
+    // component itself so the pass touches no other memory.
+    if (!c->enabledCalled_ || (needsStart && !c->started_)) continue;
+    (c->*fn)();
+  }
+}
+
+void Engine::runFirstFrames() {
+  if (pendingFirstFrame_.empty()) return;
+  std::vector<Component*> batch;
+  batch.swap(pendingFirstFrame_);
+  std::vector<Component*> waiting;
+  for (Component* c : batch) {
+    if (c->dead_) continue;
+    if (!c->isActiveAndEnabled()) {
+      waiting.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    if (c->hooks_ & kHookFirstFrame) c->onFirstFrame();
+  }
+  // Components woken during this pass were appended to pendingFirstFrame_; they wait for the next point.
+  waiting.insert(waiting.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
+  pendingFirstFrame_.swap(waiting);
+}
+
+void Engine::runPhysicsSteps() {
+  Clock& c = clock_;
+  const double step = c.fixedDeltaTime;
+  if (step <= 0) return;
+  c.accumulator += c.deltaTime;
+  int steps = 0;
+  while (c.accumulator + 1e-7 >= step && steps < c.maxStepsPerFrame) {
+    c.inPhysicsStep = true;
+    ++c.physicsStepCount;
+    c.fixedTime += step;
+    callHook(kHookPhysicsStep, &Component::onPhysicsStep);
+    resumeRoutines(WaitKind::PhysicsStep);
+    for (auto& s : systems_) s->physicsStep(static_cast<float>(step));
+    for (auto& s : systems_) s->deliverContacts();
+    c.inPhysicsStep = false;
+    c.accumulator -= step;
+    ++steps;
+  }
+  // Past the cap the rest of the backlog is dropped rather than carried into later frames.
+  if (c.accumulator >= step) c.accumulator = std::fmod(c.accumulator, step);
+  if (c.accumulator < 0) c.accumulator = 0;
+}
+
+// ==== Activation
+
+void Engine::adopt(std::unique_ptr<SceneObject> object) {
+  object->registered_ = true;
+  objects_.push_back(std::move(object));
+}
+
+void Engine::wakeHierarchy(SceneObject& root) {
+  Transform* p = root.transform().parent();
+  root.activeInHierarchy_ = false;
+  // Mark the whole tree inactive first so refreshActive sees the change everywhere.
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->activeInHierarchy_ = false;
+    for (Transform* ch : o->transform().children()) stack.push_back(&ch->object());
+  }
+  root.refreshActive(p ? p->object().activeInHierarchy() : true);
+}
+
+void Engine::wakeComponent(Component& c) {
+  if (c.woken_ || c.dead_) return;
+  c.woken_ = true;
+  c.wakeOrder_ = nextWakeOrder_++;
+  registerHooks(c);
+  pendingFirstFrame_.push_back(&c);
+  if (c.hooks_ & kHookWake) c.onWake();
+  if (!c.dead_ && c.enabled_ && c.object_->activeInHierarchy() && !c.enabledCalled_) {
+    c.enabledCalled_ = true;
+    if (c.hooks_ & kHookEnable) c.onEnable();
+  }
+}
+
+void Engine::registerHooks(Component& c) {
+  for (uint32_t bit : kListedHooks)
+    if (c.hooks_ & bit) hookLists_[bit].push_back(&c);
+}
+
+void Engine::onActivated(SceneObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (c->dead_ || !o.activeInHierarchy_) continue;
+    if (!c->woken_) {
+      wakeComponent(*c);
+    } else if (c->enabled_ && !c->enabledCalled_) {
+      c->enabledCalled_ = true;
+      if (c->hooks_ & kHookEnable) c->onEnable();
+    }
+  }
+}
+
+void Engine::onDeactivated(SceneObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (c->dead_) continue;
+    killRoutinesOf(*c);
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      if (c->hooks_ & kHookDisable) c->onDisable();
+    }
+  }
+}
+
+void Engine::onComponentEnabledChanged(Component& c) {
+  if (!c.woken_ || c.dead_) return;
+  if (c.enabled_ && c.object_->activeInHierarchy() && !c.enabledCalled_) {
+    c.enabledCalled_ = true;
+    if (c.hooks_ & kHookEnable) c.onEnable();
+  } else if (!c.enabled_ && c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    if (c.hooks_ & kHookDisable) c.onDisable();
+  }
+}
+
+// ==== Objects
+
+SceneObject* Engine::createObject(const std::string& name) {
+  auto o = std::make_unique<SceneObject>(name);
+  SceneObject* raw = o.get();
+  raw->sceneId_ = nextSceneId_;
+  adopt(std::move(o));
+  wakeHierarchy(*raw);
+  return raw;
+}
+
+std::vector<SceneObject*> Engine::liveObjects() const {
+  std::vector<SceneObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_)
+    if (!o->dead_) out.push_back(o.get());
+  return out;
+}
+
+void Engine::keepAcrossLoads(SceneObject* object) {
+  Transform* root = object->transform().root();
+  if (root != &object->transform()) {
+    logf("keepAcrossLoads: \"{}\" is not a root object; its root \"{}\" is kept instead", object->name(),
+         root->name());
+  }
+  std::vector<SceneObject*> stack{&root->object()};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->kept_ = true;
+    for (Transform* ch : o->transform().children()) stack.push_back(&ch->object());
+  }
+}
+
+void Engine::destroy(SceneObject* object, float delay) {
+  if (!object->alive()) return;
+  if (delay <= 0) object->destroyPending_ = true;
+  pendingDestroys_.push_back({object->handle(), {}, clock_.time + std::max(0.0f, delay)});
+}
+
+void Engine::destroy(Component* component, float delay) {
+  if (!component->alive()) return;
+  if (dynamic_cast<Transform*>(component)) {
+    logf("destroy: the Transform of \"{}\" cannot be destroyed; destroy the object instead", component->name());
+    return;
+  }
+  pendingDestroys_.push_back({{}, component->handle(), clock_.time + std::max(0.0f, delay)});
+}
+
+void Engine::destroyImmediate(SceneObject* object) {
+  if (object->alive()) destroyNow(*object);
+}
+void Engine::destroyImmediate(Component* component) {
+  if (!component->alive()) return;
+  if (dynamic_cast<Transform*>(component)) {
+    logf("destroyImmediate: the Transform of \"{}\" cannot be destroyed; destroy the object instead",
+         component->name());
+    return;
+  }
+  destroyComponentNow(*component);
+}
+
+void Engine::runDeferredDestroys() {
+  if (pendingDestroys_.empty()) return;
+  std::vector<PendingDestroy> due, later;
+  for (auto& p : pendingDestroys_) (p.due <= clock_.time + 1e-9 ? due : later).push_back(p);
+  pendingDestroys_.swap(later);
+  for (auto& p : due) {
+    if (SceneObject* o = p.object.get()) destroyNow(*o);
+    else if (Component* c = p.component.get()) destroyComponentNow(*c);
+  }
+}
+
+void Engine::destroyNow(SceneObject& root) {
+  std::vector<SceneObject*> all;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->dead_) continue;
+    all.push_back(o);
+    auto& kids = o->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
+  }
+  for (SceneObject* o : all) o->dead_ = true;
+  for (SceneObject* o : all)
+    for (auto& c : o->components_)
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        if (c->hooks_ & kHookDisable) c->onDisable();
+      }
+  for (SceneObject* o : all)
+    for (auto& c : o->components_) {
+      killRoutinesOf(*c);
+      if (c->woken_ && (c->hooks_ & kHookDestroy)) c->onDestroy();
+    }
+  for (SceneObject* o : all) {
+    o->activeInHierarchy_ = false;
+    for (auto& c : o->components_) {
+      c->dead_ = true;
+      c->retire();
+    }
+    o->retire();
+  }
+  if (Transform* p = root.transform().parent()) {
+    std::erase(p->children_, &root.transform());
+    root.transform().parent_ = nullptr;
+  }
+  listsDirty_ = true;
+}
+
+void Engine::destroyComponentNow(Component& c) {
+  if (c.dead_) return;
+  c.dead_ = true;
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    if (c.hooks_ & kHookDisable) c.onDisable();
+  }
+  killRoutinesOf(c);
+  if (c.woken_ && (c.hooks_ & kHookDestroy)) c.onDestroy();
+  c.retire();
+  SceneObject& o = *c.object_;
+  for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
+    if (it->get() == &c) {
+      deadComponents_.push_back(std::move(*it));
+      o.components_.erase(it);
+      break;
+    }
+  listsDirty_ = true;
+}
+
+void Engine::freeDead() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  auto isDead = [](Component* c) { return c->dead_; };
+  for (auto& [bit, list] : hookLists_) std::erase_if(list, isDead);
+  std::erase_if(pendingFirstFrame_, isDead);
+  std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.target || e.cancelled; });
+  std::erase_if(routines_, [this](const std::unique_ptr<RoutineState>& r) {
+    if (!r->ended) return false;
+    routineById_.erase(r->id);
+    return true;
+  });
+  for (auto& o : objects_)
+    if (o->dead_) deadObjects_.push_back(std::move(o));
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+  deadObjects_.clear();
+  deadComponents_.clear();
+}
+
+// ==== Routines
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    logf("Routine \"{}\" stopped by an error: {}", state ? state->name : "", e.what());
+  } catch (...) {
+    logf("Routine \"{}\" stopped by an unknown error", state ? state->name : "");
+  }
+}
+
+namespace detail {
+void setWait(Routine::Handle h, WaitKind kind, double amount, std::function<bool()> cond, uint64_t routine) {
+  RoutineState* r = h.promise().state;
+  if (!r) return;
+  Engine::Clock& c = engine().clock();
+  r->kind = kind;
+  r->amount = amount;
+  r->cond = std::move(cond);
+  r->waitFor = routine;
+  r->start = kind == WaitKind::RealSeconds ? c.realtime : c.time;
+  r->startFrame = c.frameCount;
+  r->startStep = c.physicsStepCount;
+  r->startPass = engine().endOfFramePass();
+}
+void startRoutineOn(Component& c, Routine r, const std::string& name) { c.startRoutine(name, std::move(r)); }
+void logBadArgument(const Component& c, std::string_view op, const Value& arg) {
+  logf("Operation {} of \"{}\" cannot take a {} argument", op, c.name(), valueTypeName(arg));
+}
+}  // namespace detail
+
+bool RoutineHandle::running() const {
+  Engine* e = currentEngine();
+  return e && id_ != 0 && e->routineRunning(id_);
+}
+
+void RoutineHandle::await_suspend(Routine::Handle h) const {
+  detail::setWait(h, WaitKind::Routine, 0, nullptr, id_);
+}
+
+bool Engine::routineRunning(uint64_t id) const {
+  auto it = routineById_.find(id);
+  return it != routineById_.end() && !it->second->ended;
+}
+
+size_t Engine::routineCount() const {
+  size_t n = 0;
+  for (auto& r : routines_) n += r->ended ? 0 : 1;
+  return n;
+}
+
+RoutineHandle Engine::startRoutine(Component& host, Routine routine, std::string name) {
+  if (!routine.valid()) return {};
+  if (!host.alive() || !host.object().activeInHierarchy()) {
+    logf("Routine \"{}\" not started: \"{}\" is inactive or destroyed", name, host.alive() ? host.name() : "");
+    return {};
+  }
+  auto state = std::make_unique<RoutineState>();
+  RoutineState* r = state.get();
+  r->id = nextRoutineId_++;
+  r->host = Handle<Component>(&host);
+  r->hostRaw = &host;
+  r->name = std::move(name);
+  r->h = routine.release();
+  r->h.promise().state = r;
+  routineById_[r->id] = r;
+  routines_.push_back(std::move(state));
+  uint64_t id = r->id;
+  resumeRoutine(*r);
+  return RoutineHandle(id);
+}
+
+void Engine::resumeRoutine(RoutineState& r) {
+  if (r.ended || !r.h) return;
+  r.kind = WaitKind::None;
+  r.running = true;
+  r.h.resume();
+  r.running = false;
+  if (r.ended || r.h.done()) endRoutine(r);
+  else if (r.kind == WaitKind::Routine) {
+    auto it = routineById_.find(r.waitFor);
+    if (it == routineById_.end() || it->second->ended) resumeRoutine(r);
+    else it->second->waiters.push_back(r.id);
+  }
+}
+
+void Engine::endRoutine(RoutineState& r) {
+  r.ended = true;
+  listsDirty_ = true;
+  if (r.running) return;  // it stopped itself: finished when it next suspends
+  if (r.h) {
+    auto h = r.h;
+    r.h = {};
+    h.destroy();
+  }
+  auto waiters = std::move(r.waiters);
+  for (uint64_t w : waiters) {
+    auto it = routineById_.find(w);
+    if (it == routineById_.end()) continue;
+    RoutineState& wr = *it->second;
+    if (!wr.ended && wr.kind == WaitKind::Routine && wr.waitFor == r.id) {
+      if (wr.host) resumeRoutine(wr);
+      else endRoutine(wr);
+    }
+  }
+}
+
+void Engine::stopRoutine(RoutineHandle h) {
+  auto it = routineById_.find(h.id());
+  if (it != routineById_.end() && !it->second->ended) endRoutine(*it->second);
+}
+
+void Engine::stopRoutines(const Component& host, std::string_view name) {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineState& r = *routines_[i];
+    if (!r.ended && r.hostRaw == &host && r.name == name) endRoutine(r);
+  }
+}
+
+void Engine::stopAllRoutines(const Component& host) {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineState& r = *routines_[i];
+    if (!r.ended && r.hostRaw == &host) endRoutine(r);
+  }
+}
+
+void Engine::killRoutinesOf(const Component& c) { stopAllRoutines(c); }
+
+void Engine::resumeRoutines(WaitKind pass) {
+  const Clock& c = clock_;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineState& r = *routines_[i];
+    if (r.ended || r.running) continue;
+    if (!r.host) {
+      endRoutine(r);
+      continue;
+    }
+    bool due = false;
+    switch (r.kind) {
+      case WaitKind::PhysicsStep:
+        due = pass == WaitKind::PhysicsStep && c.physicsStepCount > r.startStep;
+        break;
+      case WaitKind::EndOfFrame:
+        due = pass == WaitKind::EndOfFrame && endOfFramePass_ > r.startPass;
+        break;
+      case WaitKind::Frame:
+        due = pass == WaitKind::Frame && c.frameCount > r.startFrame;
+        break;
+      case WaitKind::Seconds:
+        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && c.time - r.start >= r.amount - 1e-9;
+        break;
+      case WaitKind::RealSeconds:
+        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && c.realtime - r.start >= r.amount - 1e-9;
+        break;
+      case WaitKind::Until:
+        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && r.cond && r.cond();
+        break;
+      case WaitKind::Routine:
+        due = !routineRunning(r.waitFor);
+        break;
+      case WaitKind::None:
+        break;
+    }
+    if (due) resumeRoutine(r);
+  }
+}
+
+// ==== Delayed calls
+
+void Engine::invoke(Component& c, const std::string& op, float delay, float rate, bool repeating) {
+  const ComponentType* t = c.type() ? c.type() : Registry::find(typeid(c));
+  if (!t || !t->op(op)) {
+    logf("Trying to Invoke method: {}.{} couldn't be called.", c.typeName(), op);
+    return;
+  }
+  invokes_.push_back({Handle<Component>(&c), op, clock_.time + std::max(0.0f, delay), rate, repeating,
+                      nextInvokeSeq_++});
+}
+
+void Engine::cancelInvoke(const Component& c, const std::string& op) {
+  for (auto& e : invokes_)
+    if (e.target.get() == &c && (op.empty() || e.op == op)) e.cancelled = true;
+  listsDirty_ = true;
+}
+
+bool Engine::isInvoking(const Component& c, const std::string& op) const {
+  for (auto& e : invokes_)
+    if (!e.cancelled && e.target.get() == &c && (op.empty() || e.op == op)) return true;
+  return false;
+}
+
+void Engine::runInvokes() {
+  if (invokes_.empty()) return;
+  // Due calls in order of due time, then of scheduling.
+  std::vector<size_t> due;
+  for (size_t i = 0; i < invokes_.size(); ++i)
+    if (!invokes_[i].cancelled && invokes_[i].target && invokes_[i].due <= clock_.time + 1e-9) due.push_back(i);
+  std::sort(due.begin(), due.end(), [this](size_t a, size_t b) {
+    if (invokes_[a].due != invokes_[b].due) return invokes_[a].due < invokes_[b].due;
+    return invokes_[a].seq < invokes_[b].seq;
+  });
+  std::vector<uint64_t> seqs;
+  for (size_t i : due) seqs.push_back(invokes_[i].seq);
+  for (uint64_t seq : seqs) {
+    // Calls may schedule or cancel others: find the entry again each time.
+    auto it = std::find_if(invokes_.begin(), invokes_.end(), [seq](const InvokeEntry& e) { return e.seq == seq; });
+    if (it == invokes_.end() || it->cancelled) continue;
+    Component* target = it->target.get();
+    if (!target) continue;
+    std::string op = it->op;
+    if (it->repeating) it->due += it->rate > 0 ? it->rate : clock_.deltaTime;
+    else it->cancelled = true;
+    target->callOperation(op);
+  }
+  listsDirty_ = true;
+}
+
+// ==== Scenes
+
+bool Engine::loadScene(const std::string& name, LoadMode mode) {
+  int index = project_.sceneIndex(name);
+  if (index < 0 && !files::exists(Assets::fullPath(sceneAssetPath(name)))) {
+    logf("Scene '{}' couldn't be loaded because it has not been added to the build settings", name);
+    return false;
+  }
+  pendingLoads_.push_back({name, index, mode});
+  return true;
+}
+
+bool Engine::loadScene(int buildIndex, LoadMode mode) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(project_.scenes.size())) {
+    logf("Scene with build index {} couldn't be loaded: the build has {} scenes", buildIndex,
+         project_.scenes.size());
+    return false;
+  }
+  pendingLoads_.push_back({project_.scenes[static_cast<size_t>(buildIndex)], buildIndex, mode});
+  return true;
+}
+
+bool Engine::loadSceneNow(const std::string& name, LoadMode mode) {
+  return performLoad(name, project_.sceneIndex(name), mode);
+}
+
+void Engine::processSceneLoads() {
+  if (pendingLoads_.empty()) return;
+  auto loads = std::move(pendingLoads_);
+  pendingLoads_.clear();
+  for (auto& l : loads) performLoad(l.name, l.index, l.mode);
+}
+
+bool Engine::performLoad(const std::string& name, int index, LoadMode mode) {
+  SceneFile file;
+  if (!SceneFile::read(sceneAssetPath(name), file)) return false;
+  if (mode == LoadMode::Single) {
+    for (auto& s : systems_) s->onSceneUnloading();
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+      if (!o->dead_ && !o->kept_ && !o->transform().parent()) roots.push_back(o.get());
+    for (SceneObject* r : roots)
+      if (r->alive()) destroyNow(*r);
+    for (auto& p : pendingDestroys_)
+      if (p.object && p.object->dead_) p.object.reset();
+    freeDead();
+  }
+  uint32_t sceneId = nextSceneId_++;
+  std::vector<SceneObject*> roots;
+  if (!SceneBuilder::build(*this, file, sceneId, &roots)) return false;
+  SceneInfo info{name, index, mode};
+  if (mode == LoadMode::Single) activeScene_ = info;
+  sceneLoaded.raise(info);
+  callHook(kHookSceneLoaded, &Component::onSceneLoaded);
+  return true;
+}
+
+bool Engine::buildFromJson(const std::string& text, const std::string& fileName, std::vector<SceneObject*>* roots) {
+  SceneFile file;
+  if (!SceneFile::parse(text, fileName, file)) return false;
+  return SceneBuilder::build(*this, file, nextSceneId_++, roots);
+}
+
+SceneObject* Engine::instantiate(const Template& tpl, const Vec3* position, const Quat* rotation,
+                                 Transform* parent) {
+  return SceneBuilder::instantiate(*this, tpl, position, rotation, parent);
+}
+
+SceneObject* Engine::instantiate(SceneObject& original, const Vec3* position, const Quat* rotation,
+                                 Transform* parent) {
+  return SceneBuilder::copy(*this, original, position, rotation, parent);
+}
+
+// ==== Dump
+
+std::string Engine::dumpScene() const {
+  json out;
+  out["scene"] = activeScene_.name;
+  out["frame"] = clock_.frameCount;
+  out["time"] = clock_.time;
+  json objs = json::array();
+  std::function<std::string(const Transform&)> pathOf = [&](const Transform& t) -> std::string {
+    return t.parent() ? pathOf(*t.parent()) + "/" + t.object().name() : t.object().name();
+  };
+  for (auto& o : objects_) {
+    if (o->dead_) continue;
+    const Transform& t = o->transform();
+    Vec3 p = t.position();
+    Vec3 e = t.eulerAngles();
+    Quat q = t.rotation();
+    json comps = json::array();
+    for (auto& c : o->components_)
+      if (!c->dead_ && c.get() != o->transform_) comps.push_back(c->typeName());
+    objs.push_back({{"name", o->name()},
+                    {"path", pathOf(t)},
+                    {"tag", o->tag()},
+                    {"layer", o->layer()},
+                    {"active", o->activeSelf()},
+                    {"activeInHierarchy", o->activeInHierarchy()},
+                    {"position", {p.x, p.y, p.z}},
+                    {"rotation", {e.x, e.y, e.z}},
+                    {"quaternion", {q.x, q.y, q.z, q.w}},
+                    {"components", comps}});
+  }
+  out["objects"] = objs;
+  return out.dump(1);
+}
+
+}  // namespace ng
