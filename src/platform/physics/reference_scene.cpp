@@ -1,6 +1,10 @@
 #include "platform/physics/reference_scene.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "platform/physics/physics.h"
 
 namespace ng::reference_scene {
 
@@ -126,6 +130,53 @@ uint64_t RawScene::stateHash() const {
   StateHash h;
   for (const auto& b : bodies_) h.add(b->getWorldTransform(), b->getLinearVelocity(), b->getAngularVelocity());
   return h.value();
+}
+
+void Driver::onPhysicsStep() {
+  for (const Kick& k : kicks())
+    if (k.step == steps)
+      if (Rigidbody* rb = bodies[k.body].get()) rb->addForce(Vec3(k.impulse.x(), k.impulse.y(), k.impulse.z()), ForceMode::Impulse);
+  for (size_t i = 0; i < bodies.size(); i += 10)
+    if (Rigidbody* rb = bodies[i].get()) fastest = std::max(fastest, rb->velocity().length());
+  ++steps;
+}
+
+Driver* buildObjects() {
+  auto pose = [](SceneObject* o, const btVector3& p, const btQuaternion& q) {
+    o->transform().setPositionAndRotation(Vec3(p.x(), p.y(), p.z()), Quat(q.x(), q.y(), q.z(), q.w()));
+  };
+  int n = 0;
+  for (const StaticSpec& s : scenery()) {
+    SceneObject* o = SceneObject::create("Scenery" + std::to_string(n++));
+    pose(o, s.position, s.rotation);
+    auto* box = o->addComponent<BoxCollider>();
+    box->setSize(Vec3(s.halfExtents.x(), s.halfExtents.y(), s.halfExtents.z()) * 2.0f);
+  }
+  SceneObject* root = SceneObject::create("ReferenceScene");
+  auto* driver = root->addComponent<Driver>();
+  n = 0;
+  for (const BodySpec& b : bodies()) {
+    SceneObject* o = SceneObject::create("Body" + std::to_string(n++));
+    pose(o, b.position, b.rotation);
+    switch (b.shape) {
+      case Shape::Box: o->addComponent<BoxCollider>()->setSize(Vec3(b.size.x(), b.size.y(), b.size.z()) * 2.0f); break;
+      case Shape::Sphere: o->addComponent<SphereCollider>()->setRadius(b.size.x()); break;
+      case Shape::Capsule: {
+        auto* c = o->addComponent<CapsuleCollider>();
+        c->setRadius(b.size.x());
+        c->setHeight(b.size.y());
+        break;
+      }
+    }
+    auto* rb = o->addComponent<Rigidbody>();
+    rb->setMass(b.mass);
+    rb->setDrag(kLinearDamping);
+    rb->setAngularDrag(kAngularDamping);
+    // Fast tumbling capsules would otherwise be held to the default 7 rad/s.
+    rb->setMaxAngularVelocity(100.0f);
+    driver->bodies.emplace_back(rb);
+  }
+  return driver;
 }
 
 }  // namespace ng::reference_scene

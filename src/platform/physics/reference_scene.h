@@ -8,6 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/object.h"
+
+namespace ng {
+class Rigidbody;
+}
+
 namespace ng::reference_scene {
 
 enum class Shape { Box, Sphere, Capsule };
@@ -78,5 +84,17 @@ class RawScene {
   std::vector<std::unique_ptr<btRigidBody>> statics_;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
 };
+
+class Driver final : public Component {
+ public:
+  std::vector<Handle<Rigidbody>> bodies;  // in spec order
+  int steps = 0;
+  float fastest = 0;  // the highest speed seen among the watched bodies
+  void onPhysicsStep() override;
+};
+
+// The same scene as scene objects with this engine's components, for the running engine. The returned
+// driver applies the kicks from its physics-step hook and reads a few bodies back, as game code would.
+Driver* buildObjects();
 
 }  // namespace ng::reference_scene

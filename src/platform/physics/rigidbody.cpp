@@ -110,7 +110,7 @@ void Rigidbody::resetCenterOfMass() {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-  if (body_ && id_ != 0) return toNg(body_->getCenterOfMassPosition());
+  // From the transform: it matches the body after every step and already holds any move by game code.
   return transform().position() + transform().rotation() * centerOfMass();
 }
 
@@ -200,7 +200,7 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 
 Vec3 Rigidbody::pointVelocity(const Vec3& p) const {
   if (!body_) return pendingVelocity_;
-  return toNg(body_->getVelocityInLocalPoint(toBt(p) - body_->getCenterOfMassPosition()));
+  return toNg(body_->getVelocityInLocalPoint(toBt(p - worldCenterOfMass())));
 }
 
 Vec3 Rigidbody::position() const { return transform().position(); }
