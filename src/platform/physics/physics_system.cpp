@@ -179,15 +179,14 @@ void PhysicsSystem::remove(Collider& c) {
   c.childIndex_ = -1;
   // The body still points at this collider's shape: rebuild it now, before anything can touch it.
   if (owner) rebuildBody(*owner);
-  // Ends its contacts with the id it had; exit calls run now, while the collider is still whole.
-  c.id_ = id;
-  endContactsOf(c, true);
   c.id_ = 0;
+  // Exit calls run now, while the collider is still whole.
+  endContactsOf(c, id, true);
 }
 
 void PhysicsSystem::changed(Collider& c, bool endContacts) {
   if (c.id_ == 0) return;
-  if (endContacts) endContactsOf(c, false);
+  if (endContacts) endContactsOf(c, c.id_, false);
   c.attachDirty_ = true;
   structureDirty_ = true;
 }
@@ -569,25 +568,40 @@ void PhysicsSystem::queueChanges(const std::vector<ContactChange>& changes, bool
   }
 }
 
-void PhysicsSystem::endContactsOf(Collider& c, bool deliverNow) {
+void PhysicsSystem::endContactsOf(Collider& c, uint32_t id, bool deliverNow) {
   std::vector<ContactChange> gone;
-  tracker_.forget(c.id_, gone);
+  tracker_.forget(id, gone);
   for (const ContactChange& ch : gone) {
-    uint32_t otherId = ch.key.a == c.id_ ? ch.key.b : ch.key.a;
+    uint32_t otherId = ch.key.a == id ? ch.key.b : ch.key.a;
     Collider* other = otherId < byId_.size() ? byId_[otherId] : nullptr;
     if (!other) continue;
     const bool trigger = c.trigger_ || other->trigger_;
     if (!deliverNow) {
-      Collider* a = ch.key.a == c.id_ ? &c : other;
+      Collider* a = ch.key.a == id ? &c : other;
       Collider* b = a == &c ? other : &c;
       events_.push_back({Handle<Collider>(a), Handle<Collider>(b), ContactPhase::Exit, trigger, -1});
       continue;
     }
-    if (quiet_) continue;
+    if (quiet_ || cancelPendingEnter(&c, other)) continue;
     Handle<Collider> otherHandle(other);
     callReceivers(*other, c, ContactPhase::Exit, trigger, nullptr);
     if (otherHandle && c.object().activeInHierarchy()) callReceivers(c, *other, ContactPhase::Exit, trigger, nullptr);
   }
+}
+
+bool PhysicsSystem::cancelPendingEnter(const Collider* x, const Collider* y) {
+  auto matches = [&](Event& e) {
+    if (e.cancelled || e.phase != ContactPhase::Enter) return false;
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    return (a == x && b == y) || (a == y && b == x);
+  };
+  for (Event& e : events_)
+    if (matches(e)) return e.cancelled = true;
+  if (batch_)
+    for (size_t i = batchPos_ + 1; i < batch_->size(); ++i)
+      if (matches((*batch_)[i])) return (*batch_)[i].cancelled = true;
+  return false;
 }
 
 void PhysicsSystem::deliverContacts() {
@@ -597,7 +611,12 @@ void PhysicsSystem::deliverContacts() {
   }
   std::vector<Event> batch;
   batch.swap(events_);
-  for (const Event& e : batch) {
+  std::vector<Event>* outer = batch_;
+  size_t outerPos = batchPos_;
+  batch_ = &batch;
+  for (batchPos_ = 0; batchPos_ < batch.size(); ++batchPos_) {
+    const Event e = batch[batchPos_];
+    if (e.cancelled) continue;
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     if (!a || !b) continue;
@@ -605,6 +624,8 @@ void PhysicsSystem::deliverContacts() {
     if (e.phase != ContactPhase::Exit && (!a->inWorld() || !b->inWorld())) continue;
     deliver(e, *a, *b);
   }
+  batch_ = outer;
+  batchPos_ = outerPos;
   recordsUsed_ = 0;
   if (events_.empty()) {
     batch.clear();

@@ -92,6 +92,7 @@ class PhysicsSystem final : public System {
     ContactPhase phase;
     bool trigger;
     int record;
+    bool cancelled = false;
   };
 
   void resetWorldIfEmpty();
@@ -106,7 +107,9 @@ class PhysicsSystem final : public System {
   void gatherContacts();
   void queueChanges(const std::vector<ContactChange>& changes, bool fromStep);
   // Ends every contact of a collider leaving the world; calls the exit hooks now unless told to queue.
-  void endContactsOf(Collider& c, bool deliverNow);
+  void endContactsOf(Collider& c, uint32_t id, bool deliverNow);
+  // Cancels a waiting enter of this pair; true when there was one (its exit is then not reported either).
+  bool cancelPendingEnter(const Collider* x, const Collider* y);
   void deliver(const Event& e, Collider& a, Collider& b);
   void callReceivers(Collider& self, Collider& other, ContactPhase phase, bool trigger, const Collision* collision);
   void refreshAabbs();
@@ -127,6 +130,8 @@ class PhysicsSystem final : public System {
   std::vector<ContactRecord> records_;
   int recordsUsed_ = 0;
   std::vector<Event> events_;
+  std::vector<Event>* batch_ = nullptr;  // the events being delivered, for cancelling enters not yet heard
+  size_t batchPos_ = 0;
   std::vector<ContactChange> changes_;
   bool structureDirty_ = true;
   bool jointsDirty_ = false;
