@@ -73,6 +73,7 @@ class RawScene {
   uint64_t stateHash() const;
   btRigidBody& body(int i) { return *bodies_[i]; }
   int bodyCount() const { return static_cast<int>(bodies_.size()); }
+  btDiscreteDynamicsWorld& world() { return *world_; }
 
  private:
   std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -46,3 +46,40 @@ TEST(ReferenceScene, TheScriptActuallyMovesThings) {
 
 }  // namespace
 }  // namespace ng
+
+#include "physics_fixture.h"
+
+namespace ng::testing {
+namespace {
+
+using LayerDeterminism = PhysicsTest;
+
+// Runs the reference scene through components for its 600 steps and returns the state hash.
+uint64_t runThroughComponents(Engine& engine, PhysicsSystem& physics) {
+  reference_scene::Driver* driver = reference_scene::buildObjects();
+  while (driver->steps < reference_scene::kSteps) engine.step();
+  EXPECT_EQ(physics.bodyCount(), reference_scene::bodies().size());
+  return physics.stateHash();
+}
+
+TEST_F(LayerDeterminism, Scene_through_components_repeats_bit_for_bit_and_is_pinned) {
+  const uint64_t first = runThroughComponents(engine(), physics());
+  startEngine();
+  const uint64_t second = runThroughComponents(engine(), physics());
+  EXPECT_EQ(first, second);
+  // Pinned: a change here means the layer's simulation changed (Bullet, its settings or this layer).
+  EXPECT_EQ(first, 0x6e494b327b90c830ull) << std::hex << first;
+}
+
+TEST_F(LayerDeterminism, Rerun_in_the_same_engine_after_clearing_the_scene_repeats) {
+  const uint64_t first = runThroughComponents(engine(), physics());
+  for (SceneObject* o : engine().liveObjects())
+    if (!o->transform().parent()) ng::destroy(o);
+  step(2);
+  ASSERT_EQ(physics().colliderCount(), 0u);
+  const uint64_t second = runThroughComponents(engine(), physics());
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace ng::testing
