@@ -1,5 +1,6 @@
 #pragma once
 // Everything in the engine layer's maths, for files that use most of it.
+#include "platform/math/bounds.h"
 #include "platform/math/color.h"
 #include "platform/math/mat4.h"
 #include "platform/math/mathf.h"

@@ -11,11 +11,6 @@
 
 namespace ng {
 
-bool Bounds::contains(const Vec3& p) const {
-  Vec3 lo = min(), hi = max();
-  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-}
-
 // ==== Collider
 
 Collider::Collider() { link_.collider = this; }

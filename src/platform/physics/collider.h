@@ -21,15 +21,6 @@ struct PhysicMaterial {
   float bounciness = 0.0f;
 };
 
-// An axis-aligned box in world space.
-struct Bounds {
-  Vec3 center;
-  Vec3 extents;  // half the size
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  Vec3 size() const { return extents * 2.0f; }
-  bool contains(const Vec3& p) const;
-};
 
 struct ContactPoint {
   Vec3 point;

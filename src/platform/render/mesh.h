@@ -20,14 +20,6 @@
 
 namespace ng {
 
-struct Bounds {
-  Vec3 center;
-  Vec3 extents;  // half the size
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  Vec3 size() const { return extents * 2.0f; }
-};
-
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 class Mesh {

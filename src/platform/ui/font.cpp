@@ -15,7 +15,7 @@ namespace {
 bool ensureTtf() {
   static bool ok = [] {
     if (TTF_WasInit() || TTF_Init() == 0) return true;
-    logf("Font: TTF_Init failed: {}", TTF_GetError());
+    logf("UiFont: TTF_Init failed: {}", TTF_GetError());
     return false;
   }();
   return ok;
@@ -25,16 +25,16 @@ int clampSize(int pixelSize) { return std::clamp(pixelSize, 1, kMaxFontPixelSize
 
 std::string shippedPath(const char* relative) { return paths::join(paths::shippedFilesPath(), relative); }
 
-std::shared_ptr<Font> loadShipped(const char* relative) {
+std::shared_ptr<UiFont> loadShipped(const char* relative) {
   std::string error;
-  auto font = Font::loadFile(shippedPath(relative), error);
-  if (!font) logf("Font::defaultFont: {}", error);
+  auto font = UiFont::loadFile(shippedPath(relative), error);
+  if (!font) logf("UiFont::defaultFont: {}", error);
   return font;
 }
 
 }  // namespace
 
-std::shared_ptr<Font> Font::loadFile(const std::string& path, std::string& error) {
+std::shared_ptr<UiFont> UiFont::loadFile(const std::string& path, std::string& error) {
   if (!ensureTtf()) {
     error = "the font library did not start";
     return nullptr;
@@ -44,7 +44,7 @@ std::shared_ptr<Font> Font::loadFile(const std::string& path, std::string& error
     error = "cannot open font file " + path;
     return nullptr;
   }
-  std::shared_ptr<Font> font(new Font());
+  std::shared_ptr<UiFont> font(new UiFont());
   font->bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   font->path_ = path;
   static uint32_t nextId = 1;
@@ -57,21 +57,21 @@ std::shared_ptr<Font> Font::loadFile(const std::string& path, std::string& error
   return font;
 }
 
-std::shared_ptr<Font> Font::defaultFont() {
-  static std::shared_ptr<Font> font = loadShipped("fonts/DejaVuSans.ttf");
+std::shared_ptr<UiFont> UiFont::defaultFont() {
+  static std::shared_ptr<UiFont> font = loadShipped("fonts/DejaVuSans.ttf");
   return font;
 }
 
-std::shared_ptr<Font> Font::defaultBoldFont() {
-  static std::shared_ptr<Font> font = loadShipped("fonts/DejaVuSans-Bold.ttf");
+std::shared_ptr<UiFont> UiFont::defaultBoldFont() {
+  static std::shared_ptr<UiFont> font = loadShipped("fonts/DejaVuSans-Bold.ttf");
   return font;
 }
 
-Font::~Font() {
+UiFont::~UiFont() {
   for (auto& [size, f] : faces_) TTF_CloseFont(f);
 }
 
-_TTF_Font* Font::face(int pixelSize) {
+_TTF_Font* UiFont::face(int pixelSize) {
   pixelSize = clampSize(pixelSize);
   auto it = faces_.find(pixelSize);
   if (it != faces_.end()) return it->second;
@@ -85,7 +85,7 @@ _TTF_Font* Font::face(int pixelSize) {
   return f;
 }
 
-FontMetrics Font::metrics(int pixelSize) {
+FontMetrics UiFont::metrics(int pixelSize) {
   FontMetrics m;
   TTF_Font* f = face(pixelSize);
   if (!f) return m;
@@ -96,14 +96,14 @@ FontMetrics Font::metrics(int pixelSize) {
   return m;
 }
 
-char32_t Font::drawnCodepoint(int pixelSize, char32_t cp) {
+char32_t UiFont::drawnCodepoint(int pixelSize, char32_t cp) {
   TTF_Font* f = face(pixelSize);
   if (!f || TTF_GlyphIsProvided32(f, cp)) return cp;
   if (TTF_GlyphIsProvided32(f, 0xFFFD)) return 0xFFFD;
   return U'?';
 }
 
-const GlyphMetrics& Font::glyph(int pixelSize, char32_t cp) {
+const GlyphMetrics& UiFont::glyph(int pixelSize, char32_t cp) {
   pixelSize = clampSize(pixelSize);
   auto& table = glyphs_[pixelSize];
   auto it = table.find(cp);
@@ -122,14 +122,14 @@ const GlyphMetrics& Font::glyph(int pixelSize, char32_t cp) {
   return table.emplace(cp, g).first->second;
 }
 
-int Font::kerning(int pixelSize, char32_t previous, char32_t cp) {
+int UiFont::kerning(int pixelSize, char32_t previous, char32_t cp) {
   TTF_Font* f = face(pixelSize);
   if (!f || previous == 0) return 0;
   int k = TTF_GetFontKerningSizeGlyphs32(f, drawnCodepoint(pixelSize, previous), drawnCodepoint(pixelSize, cp));
   return k;
 }
 
-bool Font::renderGlyph(int pixelSize, char32_t cp, GlyphBitmap& out) {
+bool UiFont::renderGlyph(int pixelSize, char32_t cp, GlyphBitmap& out) {
   out = GlyphBitmap{};
   TTF_Font* f = face(pixelSize);
   if (!f) return false;

@@ -37,17 +37,17 @@ struct GlyphBitmap {
   std::vector<uint8_t> alpha;
 };
 
-class Font {
+class UiFont {
  public:
   // Reads a .ttf file; on failure returns nullptr and sets error.
-  static std::shared_ptr<Font> loadFile(const std::string& path, std::string& error);
+  static std::shared_ptr<UiFont> loadFile(const std::string& path, std::string& error);
   // The engine's shipped fonts, for defaults: "fonts/DejaVuSans.ttf" under the shipped-files folder.
-  static std::shared_ptr<Font> defaultFont();
-  static std::shared_ptr<Font> defaultBoldFont();
+  static std::shared_ptr<UiFont> defaultFont();
+  static std::shared_ptr<UiFont> defaultBoldFont();
 
-  ~Font();
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
+  ~UiFont();
+  UiFont(const UiFont&) = delete;
+  UiFont& operator=(const UiFont&) = delete;
 
   const std::string& path() const { return path_; }
   // Unique for the life of the process, for atlas keys.
@@ -62,7 +62,7 @@ class Font {
   bool renderGlyph(int pixelSize, char32_t cp, GlyphBitmap& out);
 
  private:
-  Font() = default;
+  UiFont() = default;
   _TTF_Font* face(int pixelSize);
 
   std::string path_;

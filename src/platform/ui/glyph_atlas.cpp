@@ -50,7 +50,7 @@ bool GlyphAtlas::place(int w, int h, int& x, int& y) {
   return true;
 }
 
-const AtlasGlyph* GlyphAtlas::glyph(Font& font, int pixelSize, char32_t cp) {
+const AtlasGlyph* GlyphAtlas::glyph(UiFont& font, int pixelSize, char32_t cp) {
   Key key{font.id(), pixelSize, cp};
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return &it->second;

@@ -14,7 +14,7 @@
 
 namespace ng {
 
-class Font;
+class UiFont;
 
 struct AtlasGlyph {
   // Pixel rectangle inside the atlas (empty for blank glyphs such as spaces).
@@ -30,7 +30,7 @@ class GlyphAtlas {
   explicit GlyphAtlas(int width = 512, int height = 256);
 
   // Rasterises on first use. Null only when the font cannot render at all.
-  const AtlasGlyph* glyph(Font& font, int pixelSize, char32_t cp);
+  const AtlasGlyph* glyph(UiFont& font, int pixelSize, char32_t cp);
 
   int width() const { return width_; }
   int height() const { return height_; }

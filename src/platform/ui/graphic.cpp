@@ -13,8 +13,8 @@ namespace ng {
 namespace {
 
 [[maybe_unused]] const bool kFontAssets = [] {
-  Assets::registerType<Font>([](const std::string& path, std::string& error) {
-    return Font::loadFile(Assets::fullPath(path), error);
+  Assets::registerType<UiFont>([](const std::string& path, std::string& error) {
+    return UiFont::loadFile(Assets::fullPath(path), error);
   });
   return true;
 }();
@@ -121,15 +121,15 @@ TextStyle Text::style() const {
   return s;
 }
 
-Font& Text::activeFont() const {
+UiFont& Text::activeFont() const {
   if (font) return *font;
-  static std::shared_ptr<Font> fallback = Font::defaultFont();
+  static std::shared_ptr<UiFont> fallback = UiFont::defaultFont();
   return *fallback;
 }
 
 const TextLayout& Text::layout(Vec2 box, float pixelScale) {
   TextStyle s = style();
-  const Font* f = &activeFont();
+  const UiFont* f = &activeFont();
   bool same = cachedFont_ == f && cachedText_ == text && cachedBox_ == box && cachedScale_ == pixelScale &&
               cachedStyle_.fontSize == s.fontSize && cachedStyle_.lineSpacing == s.lineSpacing &&
               cachedStyle_.alignment == s.alignment && cachedStyle_.wrap == s.wrap &&
@@ -147,12 +147,12 @@ const TextLayout& Text::layout(Vec2 box, float pixelScale) {
 }
 
 void Text::populate(UiDrawContext& ctx) {
-  if (!font && !Font::defaultFont()) return;
+  if (!font && !UiFont::defaultFont()) return;
   const float scale = ctx.canvasScale > 0.0f ? ctx.canvasScale : 1.0f;
   const TextLayout& l = layout(ctx.localRect.size(), scale);
   Color c = drawColor(ctx.alpha);
   if (c.a <= 0.0f) return;
-  Font& f = activeFont();
+  UiFont& f = activeFont();
   const Rect& r = ctx.localRect;
   for (const PlacedGlyph& g : l.glyphs) {
     if (!g.visible) continue;

@@ -13,7 +13,7 @@
 namespace ng {
 
 class Texture;
-class Font;
+class UiFont;
 class GlyphAtlas;
 class UiBatchBuilder;
 class RectTransform;
@@ -80,7 +80,7 @@ class Text final : public Graphic {
  public:
   std::string text;
   // Null: the engine's default font.
-  std::shared_ptr<Font> font;
+  std::shared_ptr<UiFont> font;
   int fontSize = 14;
   float lineSpacing = 1.0f;
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -98,7 +98,7 @@ class Text final : public Graphic {
   const TextLayout& layout(Vec2 box, float pixelScale);
   // The last layout drawn (pixels from the element's top-left), for carets.
   const TextLayout& lastLayout() const { return layout_; }
-  Font& activeFont() const;
+  UiFont& activeFont() const;
   void populate(UiDrawContext& ctx) override;
 
  private:
@@ -107,7 +107,7 @@ class Text final : public Graphic {
   TextStyle cachedStyle_;
   Vec2 cachedBox_;
   float cachedScale_ = 0.0f;
-  const Font* cachedFont_ = nullptr;
+  const UiFont* cachedFont_ = nullptr;
 };
 
 }  // namespace ng

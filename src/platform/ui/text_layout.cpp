@@ -73,7 +73,7 @@ std::vector<TextLine> breakLines(const std::vector<char32_t>& cps, const std::ve
   return lines;
 }
 
-TextLayout layoutAt(Font& font, const std::vector<char32_t>& cps, const TextStyle& style, Vec2 box, int size,
+TextLayout layoutAt(UiFont& font, const std::vector<char32_t>& cps, const TextStyle& style, Vec2 box, int size,
                     float pixelScale) {
   TextLayout out;
   out.fontSize = size;
@@ -146,7 +146,7 @@ Vec2 TextLayout::caretPosition(int index) const {
   return {last.x + last.advance, last.y};
 }
 
-TextLayout layoutText(Font& font, std::string_view utf8, const TextStyle& style, Vec2 box, float pixelScale) {
+TextLayout layoutText(UiFont& font, std::string_view utf8, const TextStyle& style, Vec2 box, float pixelScale) {
   std::vector<char32_t> cps = utf8::decode(utf8);
   Vec2 pxBox{box.x * pixelScale, box.y * pixelScale};
   if (!style.bestFit) return layoutAt(font, cps, style, pxBox, std::max(1, style.fontSize), pixelScale);

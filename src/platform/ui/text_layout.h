@@ -9,7 +9,7 @@
 
 namespace ng {
 
-class Font;
+class UiFont;
 
 enum class TextAnchor {
   UpperLeft = 0, UpperCenter, UpperRight,
@@ -64,7 +64,7 @@ struct TextLayout {
   Vec2 caretPosition(int index) const;
 };
 
-TextLayout layoutText(Font& font, std::string_view utf8, const TextStyle& style, Vec2 boxSize,
+TextLayout layoutText(UiFont& font, std::string_view utf8, const TextStyle& style, Vec2 boxSize,
                       float pixelScale = 1.0f);
 
 }  // namespace ng

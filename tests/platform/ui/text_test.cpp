@@ -38,7 +38,7 @@ TEST(Utf8Test, DecodesAndReplacesBadBytes) {
 class TextLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    font = Font::defaultFont();
+    font = UiFont::defaultFont();
     ASSERT_NE(font, nullptr);
   }
   float widthOf(const std::string& s, int size) {
@@ -47,7 +47,7 @@ class TextLayoutTest : public ::testing::Test {
     st.wrap = false;
     return layoutText(*font, s, st, {10000, 1000}).lines[0].width;
   }
-  std::shared_ptr<Font> font;
+  std::shared_ptr<UiFont> font;
 };
 
 TEST_F(TextLayoutTest, AlignmentPlacesTheBlockInEachOfNinePlaces) {
@@ -155,7 +155,7 @@ TEST_F(TextLayoutTest, MissingGlyphsFallBackAndStillAdvance) {
 }
 
 TEST(GlyphAtlasTest, GlyphsArePackedOnceWithoutOverlap) {
-  auto font = Font::defaultFont();
+  auto font = UiFont::defaultFont();
   ASSERT_NE(font, nullptr);
   GlyphAtlas atlas(128, 32);
   const uint32_t gen = atlas.generation();
@@ -196,7 +196,7 @@ TEST(GlyphAtlasTest, GlyphsArePackedOnceWithoutOverlap) {
 }
 
 TEST(GlyphAtlasTest, FullAtlasStartsOverInsteadOfFailing) {
-  auto font = Font::defaultFont();
+  auto font = UiFont::defaultFont();
   ASSERT_NE(font, nullptr);
   GlyphAtlas atlas(256, 256);
   const uint32_t gen = atlas.generation();
@@ -210,10 +210,10 @@ TEST(GlyphAtlasTest, FullAtlasStartsOverInsteadOfFailing) {
 
 TEST(FontTest, BadFilesAreErrorsNotCrashes) {
   std::string error;
-  EXPECT_EQ(Font::loadFile("/nonexistent/font.ttf", error), nullptr);
+  EXPECT_EQ(UiFont::loadFile("/nonexistent/font.ttf", error), nullptr);
   EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
   error.clear();
-  EXPECT_EQ(Font::loadFile(__FILE__, error), nullptr);
+  EXPECT_EQ(UiFont::loadFile(__FILE__, error), nullptr);
   EXPECT_FALSE(error.empty());
 }
 
