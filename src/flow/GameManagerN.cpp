@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
 #include "rider/BikeController.h"
 #include "rider/BikePos.h"
 
@@ -20,11 +21,13 @@ void GameManagerN::onWake() {
 }
 
 void GameManagerN::onFirstFrame() {
+  if (ng::Camera* cam = ng::Camera::main()) actualCameraFOV = cam->fieldOfView;
   GenrateNewBike();
   isCastleJumpFinished = false;
 }
 
 void GameManagerN::GenrateNewBike() {
+  if (ng::Camera* cam = ng::Camera::main()) cam->fieldOfView = actualCameraFOV;
   if (Bike.empty() || !Bike.front()) {
     ng::log("GameManagerN.GenrateNewBike: no bike template set on " + object().name());
     return;

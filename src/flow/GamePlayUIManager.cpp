@@ -10,6 +10,11 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/render/render_system.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 #include "platform/math/mathf.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
@@ -48,6 +53,16 @@ NG_COMPONENT(GamePlayUIManager) {
   t.field("NitroObj", &GamePlayUIManager::NitroObj);
   t.field("_helpText", &GamePlayUIManager::_helpText);
   t.field("nitroFillUp", &GamePlayUIManager::nitroFillUp);
+  t.field("scoreText", &GamePlayUIManager::scoreText);
+  t.field("levelText", &GamePlayUIManager::levelText);
+  t.field("coinText", &GamePlayUIManager::coinText);
+  t.field("resumeText", &GamePlayUIManager::resumeText);
+  t.field("boostImage", &GamePlayUIManager::boostImage);
+  t.field("shootButton", &GamePlayUIManager::shootButton);
+  t.field("accelerateImgPressed", &GamePlayUIManager::accelerateImgPressed);
+  t.field("accelerateImgRelease", &GamePlayUIManager::accelerateImgRelease);
+  t.field("brakeImgPressed", &GamePlayUIManager::brakeImgPressed);
+  t.field("brakeImgRelease", &GamePlayUIManager::brakeImgRelease);
   t.field("COINS_PER_LEVEL", &GamePlayUIManager::COINS_PER_LEVEL);
   t.field("MIN_SCORE_PER_LEVEL", &GamePlayUIManager::MIN_SCORE_PER_LEVEL);
   t.field("rewardCoins", &GamePlayUIManager::rewardCoins);
@@ -55,6 +70,11 @@ NG_COMPONENT(GamePlayUIManager) {
   t.op("Brake", &GamePlayUIManager::Brake);
   t.op("Shoot", &GamePlayUIManager::Shoot);
   t.op("OnPlayClicked", &GamePlayUIManager::OnPlayClicked);
+  t.op("OnRightButtonPressed", &GamePlayUIManager::OnRightButtonPressed);
+  t.op("OnRightButtonRelease", &GamePlayUIManager::OnRightButtonRelease);
+  t.op("OnLeftButtonPressed", &GamePlayUIManager::OnLeftButtonPressed);
+  t.op("OnLeftButtonRelease", &GamePlayUIManager::OnLeftButtonRelease);
+  t.op("FireOff", &GamePlayUIManager::FireOff);
   t.op("PauseTheGame", &GamePlayUIManager::PauseTheGame);
   t.op("ResumeGame", &GamePlayUIManager::ResumeGame);
   t.op("GameRestarted", &GamePlayUIManager::GameRestarted);
@@ -71,6 +91,14 @@ NG_COMPONENT(GamePlayUIManager) {
 namespace {
 void setActive(const ng::Handle<ng::SceneObject>& o, bool on) {
   if (o) o->setActive(on);
+}
+
+void setButtonImage(const ng::Handle<ng::SceneObject>& button, const std::shared_ptr<ng::Texture>& image,
+                    const char* call) {
+  if (!button) return;
+  if (ng::UiImage* img = button->getComponent<ng::UiImage>()) img->sprite = image;
+  else if (ng::RawImage* raw = button->getComponent<ng::RawImage>()) raw->texture = image;
+  else ng::logf("GamePlayUIManager.{}: {} has no image to change", call, button->name());
 }
 }  // namespace
 
@@ -119,6 +147,7 @@ void GamePlayUIManager::onFirstFrame() {
 
   const int n = levelNumberOf(ng::engine().activeScene().name);
   levelLabelText = "Level " + std::to_string(n);
+  if (levelText) levelText->setText(levelLabelText);
   ScrollLevel::selectedLevel = n;
   selectedLevel = n;
 
@@ -146,6 +175,9 @@ void GamePlayUIManager::onFirstFrame() {
   }
   if (SmoothFollow* follow = SmoothFollow::instance.get()) winEffect = follow->winEffect;
   setActive(winEffect, false);
+
+  if (resumeText) resumeText->setEnabled(false);
+  if (ng::RenderSystem* render = ng::RenderSystem::current()) render->shadowDistance = 150.0f;
 
   timer = 0.0f;
   isHolding = false;
@@ -258,6 +290,24 @@ void GamePlayUIManager::FireOff() {
     bike->isBarrelRotating = false;
     bike->barrelRotateSpeed = barrelStartSpeed;
   }
+  setShooting(shootButtonDown);
+}
+
+void GamePlayUIManager::setShooting(bool on) {
+  if (ng::UiBoolAnimator* anim = shootButton.get()) anim->setBool("isShooting", on);
+}
+
+void GamePlayUIManager::OnRightButtonPressed(ng::Handle<ng::SceneObject> button) {
+  setButtonImage(button, accelerateImgPressed, "OnRightButtonPressed");
+}
+void GamePlayUIManager::OnRightButtonRelease(ng::Handle<ng::SceneObject> button) {
+  setButtonImage(button, accelerateImgRelease, "OnRightButtonRelease");
+}
+void GamePlayUIManager::OnLeftButtonPressed(ng::Handle<ng::SceneObject> button) {
+  setButtonImage(button, brakeImgPressed, "OnLeftButtonPressed");
+}
+void GamePlayUIManager::OnLeftButtonRelease(ng::Handle<ng::SceneObject> button) {
+  setButtonImage(button, brakeImgRelease, "OnLeftButtonRelease");
 }
 
 void GamePlayUIManager::ShootTheBullets() {
@@ -285,6 +335,7 @@ void GamePlayUIManager::ShootTheBullets() {
   finalBarrelRot = bike->barrelStartSpeed;
   bike->barrelRotateSpeed = finalBarrelRot * 0.5f;
   if (CameraShake* shake = CameraShake::instance.get()) shake->CameraShakeEffect(0.5f, 0.4f);
+  setShooting(true);
 }
 
 // ---------------------------------------------------------------- Every frame
@@ -300,12 +351,23 @@ std::string GamePlayUIManager::coinLabel(int coins, int level) const {
 void GamePlayUIManager::updateLabels() {
   if (score != prevScore) {
     scoreLabelText = "Score :" + std::to_string(score);
+    if (scoreText) scoreText->setText(scoreLabelText);
     prevScore = score;
   }
   if (coinsCollected != prevCoins) {
     coinLabelText = coinLabel(coinsCollected, selectedLevel);
+    if (coinText) coinText->setText(coinLabelText);
     prevCoins = coinsCollected;
   }
+}
+
+void GamePlayUIManager::updateKeys() {
+  BikeController* bike = BikeController::instance.get();
+  if (!bike || !bike->isInPlayScene) return;
+  if (ng::Input::getKeyDown(ng::KeyCode::Up)) Accelerate(true);
+  if (ng::Input::getKeyUp(ng::KeyCode::Up)) Accelerate(false);
+  if (ng::Input::getKeyDown(ng::KeyCode::Right)) Shoot(true);
+  if (ng::Input::getKeyUp(ng::KeyCode::Right)) Shoot(false);
 }
 
 void GamePlayUIManager::updateHeldTrigger(float dt) {
@@ -370,13 +432,17 @@ void GamePlayUIManager::onFrame() {
   updateLabels();
   updateHeldTrigger(dt);
   updateAutomaticFire(dt);
+  updateKeys();
   updateSpeedRamp();
   if (ng::EngineSound* sound = engineSound_.get()) sound->gasPedal = accelerateVal > 0.0f;
 }
 
 // ---------------------------------------------------------------- Nitro meter
 
-void GamePlayUIManager::tweenOnUpdateCallBack(float value) { meterFill_ = ng::mathf::clamp01(value); }
+void GamePlayUIManager::tweenOnUpdateCallBack(float value) {
+  meterFill_ = ng::mathf::clamp01(value);
+  if (boostImage) boostImage->setFillAmount(value);
+}
 
 ng::Routine GamePlayUIManager::BoostUp() {
   while (boostInProgress) co_await ng::wait::frame();

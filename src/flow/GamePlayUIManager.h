@@ -9,6 +9,7 @@
 //   Every frame                 labels, held trigger, automatic fire, keys, speed ramp
 //   Nitro meter                 BoostUp, ReduceBoost
 //   Pause, restart, navigation  PauseTheGame, ResumeGame, GameRestarted, LoadedFirstScene, ...
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@
 #include "platform/audio/engine_sound.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+
+namespace ng {
+class Text;
+class Texture;
+class UiImage;
+class UiBoolAnimator;
+}  // namespace ng
 
 // The values of GamePlayUIManager::WIN_STATUS (2 is never used; a crash leaves 1).
 enum WinStatus : int { Racing = 0, Ended = 1, Won = 3, Lost = 4 };
@@ -106,6 +114,12 @@ class GamePlayUIManager : public ng::Component {
   ng::Handle<ng::SceneObject> helpScreen, loadingBg, blackBg, gameplayInterface, pauseMenu, gameLooseMenu,
       gameStartButton, playerHitText, playerCrashedText, pauseButton, NitroObj, _helpText, winEffect;
   ng::Handle<ng::Transform> nitroFillUp;
+  ng::Handle<ng::Text> scoreText, levelText, coinText, resumeText;
+  // The nitro meter: an image cut by its fill amount.
+  ng::Handle<ng::UiImage> boostImage;
+  // The shoot button's look, with its bool "isShooting".
+  ng::Handle<ng::UiBoolAnimator> shootButton;
+  std::shared_ptr<ng::Texture> accelerateImgPressed, accelerateImgRelease, brakeImgPressed, brakeImgRelease;
   std::vector<int> COINS_PER_LEVEL, MIN_SCORE_PER_LEVEL, rewardCoins;
 
   // ---- Controls (bound in the HUD).
@@ -115,6 +129,11 @@ class GamePlayUIManager : public ng::Component {
   void FireOff();
   void ShootTheBullets();
   void OnPlayClicked();
+  // The accelerate (right) and brake (left) buttons' images while pressed and released.
+  void OnRightButtonPressed(ng::Handle<ng::SceneObject> button);
+  void OnRightButtonRelease(ng::Handle<ng::SceneObject> button);
+  void OnLeftButtonPressed(ng::Handle<ng::SceneObject> button);
+  void OnLeftButtonRelease(ng::Handle<ng::SceneObject> button);
 
   // ---- Called by other parts.
   void setDeactiveHelpScreen();
@@ -148,6 +167,8 @@ class GamePlayUIManager : public ng::Component {
   void updateHeldTrigger(float dt);
   void updateAutomaticFire(float dt);
   void updateSpeedRamp();
+  // The desktop keys: Up accelerates, Right shoots, once the bike is in play.
+  void updateKeys();
 
   void onWake() override;
   void onFirstFrame() override;
@@ -160,6 +181,7 @@ class GamePlayUIManager : public ng::Component {
   void startRace();
   void tweenMeter(float from, float to, float time);
   ng::EngineSound* findEngineSound();
+  void setShooting(bool on);
   ng::Handle<ng::EngineSound> engineSound_;
   float meterFill_ = 0.0f;
 };

@@ -1,14 +1,18 @@
 #include "rider/BikeController.h"
 
+#include "flow/GameManagerN.h"
 #include "flow/GamePlayUIManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "rider/VehicleEffect.h"
 #include "rider/VehicleProperties.h"
 
 NG_COMPONENT(BikeController) {
+  t.field("body", &BikeController::body);
+  t.field("particleSystem", &BikeController::particleSystem);
   t.field("frontFork", &BikeController::frontFork);
   t.field("frontWheel", &BikeController::frontWheel);
   t.field("rearFork", &BikeController::rearFork);
@@ -29,6 +33,8 @@ NG_COMPONENT(BikeController) {
   t.op("StartAccelerate", &BikeController::StartAccelerate);
   t.op("ResumeGame", &BikeController::ResumeGame);
   t.op("LoadGameOver", &BikeController::LoadGameOver);
+  t.op("MakeVehicleKinematic", &BikeController::MakeVehicleKinematic);
+  t.op("CheckOnGround", &BikeController::CheckOnGround);
 }
 
 // ---------------------------------------------------------------- Rules
@@ -68,10 +74,35 @@ float BikeController::slopeLean(float z, float targetAngleDeg, bool accelerating
 
 // ---------------------------------------------------------------- Lifecycle
 
-ng::Transform& BikeController::bodyTransform() { return transform(); }
+ng::Transform& BikeController::bodyTransform() { return body ? body->transform() : transform(); }
+
+ng::Vec3 BikeController::frameVelocity() const { return body ? body->velocity() : ng::Vec3::zero(); }
+
+std::vector<ng::Rigidbody*> BikeController::allBodies() const {
+  std::vector<ng::Rigidbody*> out;
+  auto add = [&](ng::Rigidbody* rb) {
+    if (rb) out.push_back(rb);
+  };
+  add(body.get());
+  add(frontFork ? frontFork->getComponent<ng::Rigidbody>() : nullptr);
+  add(frontWheel ? frontWheel->getComponent<ng::Rigidbody>() : nullptr);
+  add(rearFork ? rearFork->getComponent<ng::Rigidbody>() : nullptr);
+  add(rearWheel ? rearWheel->getComponent<ng::Rigidbody>() : nullptr);
+  return out;
+}
+
+float BikeController::boundsHeight(const ng::Handle<ng::Collider>& c) { return c ? c->bounds().size().y : 0.0f; }
 
 void BikeController::onWake() {
   instance = this;
+  if (rearWheel) {
+    rearWheelCollider = rearWheel->getComponent<ng::Collider>();
+    rearWheelRb = rearWheel->getComponent<ng::Rigidbody>();
+  }
+  if (frontWheel) {
+    frontWheelCollider = frontWheel->getComponent<ng::Collider>();
+    frontWheelRb = frontWheel->getComponent<ng::Rigidbody>();
+  }
   isOnRamp = false;
   boostTime = actualBoostTime = 4.0f;
   helpScreenHandler_ = GamePlayUIManager::OnHelpScreenDeactive.add(this, &BikeController::OnHelpScreenDeactiveHandler);
@@ -107,24 +138,91 @@ void BikeController::onDestroy() {
 }
 
 void BikeController::InitConfig() {
+  ng::Input::setMultiTouchEnabled(true);
   crash = false;
   crashed = false;
   isControllable = true;
   SetCollisions();
+  if (rearWheelRb) rearWheelRb->setMaxAngularVelocity(speed);
 }
 
-void BikeController::SetCollisions() {}
+void BikeController::SetCollisions() {
+  ng::Collider* frame = body ? body->getComponent<ng::Collider>() : nullptr;
+  if (frame) {
+    if (frontWheelCollider) ng::Physics::ignoreCollision(*frontWheelCollider, *frame);
+    if (rearWheelCollider) ng::Physics::ignoreCollision(*rearWheelCollider, *frame);
+  }
+  ng::Physics::ignoreLayerCollision("Motorcycle", "Ragdoll");
+  ng::Physics::ignoreLayerCollision("Motorcycle", "Motorcycle");
+}
 
 ng::Routine BikeController::parkRoutine() {
   co_await ng::wait::seconds(1.0);
+  // The bike waits still on the start line until the race starts.
+  if (!GamePlayUIManager::isGameStart && body) body->setKinematic(true);
 }
 
-void BikeController::OnHelpScreenDeactiveHandler() { accelerateFlag = false; }
+void BikeController::OnHelpScreenDeactiveHandler() {
+  if (body) body->setKinematic(false);
+  accelerateFlag = false;
+}
 
 // ---------------------------------------------------------------- Physics step
 
 void BikeController::onPhysicsStep() {
   if (!GamePlayUIManager::isGameStart) return;
+  physicsStepRays(ng::Time::deltaTime());
+}
+
+void BikeController::physicsStepRays(float dt) {
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+  const float rearHeight = boundsHeight(rearWheelCollider);
+  const float frontHeight = boundsHeight(frontWheelCollider);
+  const ng::Vec3 rearPos = rearWheelRb ? rearWheelRb->position() : transform().position();
+  const ng::Vec3 frontPos = frontWheelRb ? frontWheelRb->position() : transform().position();
+  const ng::Vec3 rootDown = -transform().up();
+  const ng::Vec3 frameDown = -bodyTransform().up();
+
+  // Ground ray from the rear wheel.
+  if (isControllable) {
+    const bool hitSomething = ng::Physics::raycast(rearPos, rootDown, hit, rearHeight * 0.5f + 2.0f, mask);
+    ng::Transform* t = hitSomething ? hit.transform() : nullptr;
+    applyGroundHit(hitSomething, t ? t->object().tag() : std::string());
+  }
+
+  // Airborne test: still over ground within heightForFlip counts as landed.
+  bool airborne = false;
+  if (inAir) {
+    const bool landed = ng::Physics::raycast(rearPos, frameDown, hit2, rearHeight * 0.5f + heightForFlip, mask) ||
+                        ng::Physics::raycast(frontPos, frameDown, hitN1, frontHeight * 0.5f + heightForFlip, mask);
+    if (landed) {
+      inAir = false;
+      left = false;
+      leftORright = false;
+    } else {
+      airborne = true;
+    }
+  }
+  const float c = airborne ? 60.0f : (accelerate ? 60.0f : 50.0f);
+
+  // The velocity rule, rear wheel, front wheel, frame.
+  const float extraGravity = VehicleProperties::instance ? VehicleProperties::instance->_gravity : 0.0f;
+  for (ng::Rigidbody* rb : {rearWheelRb.get(), frontWheelRb.get(), body.get()}) {
+    if (!rb || rb->isKinematic()) continue;
+    rb->setVelocity(pulledVelocity(rb->velocity(), xVelocity, extraGravity, dt, c));
+  }
+
+  // Slope following.
+  if (!onGround || !body) return;
+  if (ng::Physics::raycast(frontPos, rootDown, hitN_New, frontHeight + 3.0f, mask)) return;
+  if (!ng::Physics::raycast(rearPos, ng::Vec3::down(), hitTest1, rearHeight + 3.0f, mask)) return;
+  targetAngle = std::atan2(hitTest1.normal.y, hitTest1.normal.x) * 57.29578f;
+  if (inAir) return;
+  ng::Transform& frame = body->transform();
+  const ng::Vec3 e = frame.localEulerAngles();
+  const float z = ng::mathf::repeat(e.z, 360.0f);
+  const float leaned = slopeLean(z, targetAngle, accelerate, dt);
+  if (leaned != z) frame.setLocalEulerAngles({e.x, e.y, leaned});
 }
 
 // ---------------------------------------------------------------- Frame step
@@ -153,6 +251,7 @@ void BikeController::onFrame() {
     }
   }
   visibleEmissionRate = shownRate;
+  if (particleSystem) particleSystem->emissionRate = visibleEmissionRate;
 
   if (isControllable) {
     scoreFlip(bodyTransform().eulerAngles().z);
@@ -169,6 +268,7 @@ void BikeController::onFrame() {
 
 void BikeController::crashStep() {
   if (!crash || crashed) return;
+  ng::Physics::ignoreLayerCollision("Motorcycle", "Ragdoll", false);
   for (ng::Transform* child : transform().children()) child->object().setActive(false);
   accelerate = false;
   accelerateFlag = false;
@@ -217,9 +317,48 @@ ng::Routine BikeController::stopAccelerateRoutine() {
 
 void BikeController::ChangeAttribute(VehicleEffect* vc) {
   if (!vc) return;
+  if (body) {
+    body->setAngularDrag(vc->angularDrag);
+    body->setMass(vc->mass);
+  }
   speed = vc->speed;
 }
 
-void BikeController::ResumeGame() { accelerateFlag = false; }
+void BikeController::ResumeGame() {
+  accelerateFlag = false;
+  if (!body || !(body->velocity().x > 0.0f)) return;
+  if (rearWheelRb) rearWheelRb->addTorque({0.0f, 0.0f, speed * 6000.0f}, ng::ForceMode::Impulse);
+  body->addForce({-115.0f, 0.0f, 0.0f}, ng::ForceMode::Acceleration);
+}
 
-ng::Vec3 BikeController::frameVelocity() const { return ng::Vec3::zero(); }
+void BikeController::VehicleJumpTrajectory(ng::Vec3 direction, float amountOfForce) {
+  for (ng::Rigidbody* rb : allBodies()) rb->addForce(direction * amountOfForce, ng::ForceMode::Acceleration);
+  if (GameManagerN* gm = GameManagerN::instance.get()) gm->isCastleJumpFinished = false;
+}
+
+void BikeController::MakeVehicleKinematic() {
+  for (ng::Rigidbody* rb : allBodies()) rb->setKinematic(true);
+  startRoutine(makeDynamicAgain());
+}
+
+ng::Routine BikeController::makeDynamicAgain() {
+  co_await ng::wait::seconds(0.5);
+  for (ng::Rigidbody* rb : allBodies()) rb->setKinematic(false);
+}
+
+void BikeController::CheckOnGround() {
+  const uint32_t mask = static_cast<uint32_t>(layerMask);
+  const ng::Vec3 frameDown = -bodyTransform().up();
+  const bool rear = rearWheelRb && ng::Physics::raycast(rearWheelRb->position(), frameDown, hit,
+                                                        boundsHeight(rearWheelCollider) * 0.5f + 0.2f, mask);
+  const bool front = rear && frontWheelRb &&
+                     ng::Physics::raycast(frontWheelRb->position(), frameDown, hit2,
+                                          boundsHeight(frontWheelCollider) * 0.5f + 0.2f, mask);
+  if (rear && front) {
+    onGroundValue = 1;
+    // The replay control's level-completed hook comes with the replay control itself.
+    cancelInvoke();
+  } else {
+    onGroundValue = 0;
+  }
+}

@@ -17,6 +17,8 @@
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/particle_system.h"
 
 class GamePlayUIManager;
 class VehicleEffect;
@@ -36,7 +38,11 @@ class BikeController : public ng::Component {
   static int OnGroundValue() { return onGroundValue; }
 
   // ---- Authored parts and effects.
+  // The frame.
+  ng::Handle<ng::Rigidbody> body;
   ng::Handle<ng::SceneObject> frontFork, frontWheel, rearFork, rearWheel;
+  // The exhaust.
+  ng::Handle<ng::ParticleSystem> particleSystem;
   ng::Handle<ng::SceneObject> boastPS;
   // Objects recorded for the player's run; element 0 carries the effects channel.
   std::vector<ng::Handle<ng::Transform>> GhostableTargets;
@@ -71,6 +77,11 @@ class BikeController : public ng::Component {
   float emissionRate = 0.0f;
   float visibleEmissionRate = 0.0f;
 
+  // ---- Looked up when the bike wakes, and the last hit of each ray.
+  ng::Handle<ng::Collider> rearWheelCollider, frontWheelCollider;
+  ng::Handle<ng::Rigidbody> rearWheelRb, frontWheelRb;
+  ng::RaycastHit hit, hit2, hitN1, hitN_New, hitTest1;
+
   // ---- Guns, as far as the race HUD drives them (the guns themselves come with their own part).
   std::vector<ng::Handle<ng::Transform>> gunSpawnPoint;
   std::shared_ptr<ng::Template> _bullet;
@@ -97,6 +108,11 @@ class BikeController : public ng::Component {
   void StartAccelerate();
   void ChangeAttribute(VehicleEffect* vc);
   void ResumeGame();
+  // Adds direction x amountOfForce as an acceleration to all five bodies (level launch triggers).
+  void VehicleJumpTrajectory(ng::Vec3 direction, float amountOfForce);
+  // All five bodies kinematic; dynamic again 0.5 s later.
+  void MakeVehicleKinematic();
+  void CheckOnGround();
   void ShakeGunTrigger() {}
   void ShakeGunBarrelTrigger() {}
   void setAccelerate(bool v) { accelerate = v; }
@@ -106,9 +122,12 @@ class BikeController : public ng::Component {
   void setleftORright(bool v) { leftORright = v; }
   bool getleftORright() const { return leftORright; }
 
-  // The frame: the object the camera follows and the guns aim along.
+  // The frame: the object the camera follows and the guns aim along (the root while no frame is set).
   ng::Transform& bodyTransform();
   ng::Vec3 frameVelocity() const;
+  // The five bodies in the order the launch operations use: frame, front fork, front wheel, rear fork,
+  // rear wheel (missing ones are left out).
+  std::vector<ng::Rigidbody*> allBodies() const;
 
   // Started by name at a crash: one frame later the lose sequence takes over.
   ng::Routine LoadGameOver();
@@ -128,6 +147,8 @@ class BikeController : public ng::Component {
   ng::Routine parkRoutine();
   ng::Routine stopAccelerateRoutine();
   ng::Routine makeDynamicAgain();
+  void physicsStepRays(float dt);
+  static float boundsHeight(const ng::Handle<ng::Collider>& c);
   ng::Event<>::Id helpScreenHandler_ = 0;
   ng::Handle<GamePlayUIManager> finishedHud_;
 };

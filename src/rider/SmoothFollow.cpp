@@ -1,6 +1,7 @@
 #include "rider/SmoothFollow.h"
 
 #include "flow/GamePlayUIManager.h"
+#include "platform/core/project.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
@@ -21,8 +22,11 @@ NG_COMPONENT(SmoothFollow) {
   t.field("effTargetRotation", &SmoothFollow::effTargetRotation);
 }
 
-float SmoothFollow::fieldOfView() const { return fov_; }
-void SmoothFollow::setFieldOfView(float fov) { fov_ = fov; }
+float SmoothFollow::fieldOfView() const { return _camera ? _camera->fieldOfView : fov_; }
+void SmoothFollow::setFieldOfView(float fov) {
+  fov_ = fov;
+  if (_camera) _camera->fieldOfView = fov;
+}
 
 void SmoothFollow::onWake() {
   if (transform().childCount() > 0) {
@@ -31,8 +35,14 @@ void SmoothFollow::onWake() {
   }
   instance = this;
   wantedRotationAngle = targetRotationAngle;
+  _camera = ng::Camera::main();
   setFieldOfView(_initFOV);
   ng::Time::setTimeScale(1.0f);
+  // Objects on "IgnoreInReplay" are left out of the race view.
+  if (ng::Camera* own = getComponent<ng::Camera>()) {
+    const int layer = ng::Layers::nameToLayer("IgnoreInReplay");
+    if (layer >= 0) own->cullingMask &= ~(1u << layer);
+  }
 }
 
 float SmoothFollow::nextFieldOfView(float fov, int winStatus, bool accelerate, int flipFlag, float dt) const {

@@ -3,6 +3,7 @@
 // status leaves racing it stops where it is, keeps looking at its target, narrows the view and slows
 // the game.
 #include "platform/core/object.h"
+#include "platform/render/camera.h"
 
 class SmoothFollow : public ng::Component {
  public:
@@ -24,10 +25,13 @@ class SmoothFollow : public ng::Component {
   float _targetFOV = 60.0f;
   float effTargetRotation = 65.0f;
   ng::Handle<ng::SceneObject> winEffect;
+  // The scene's main camera.
+  ng::Handle<ng::Camera> _camera;
 
   // The field of view after one frame of dt seconds, by race status, pedal and boost.
   float nextFieldOfView(float fov, int winStatus, bool accelerate, int flipFlag, float dt) const;
 
+  // The main camera's field of view (kept here while the scene has no camera).
   float fieldOfView() const;
   void setFieldOfView(float fov);
 

@@ -1,12 +1,18 @@
 #pragma once
 // The persistent sound manager and the player's saved music and sound switches. The switches live in
-// the store and work without a manager; volumes need the live manager. Until the sound sources arrive
-// the manager keeps the two volumes itself, in the place the sources' volumes will take.
+// the store and work without a manager; volumes are those of the live manager's two sound sources, the
+// music and the effects, which it adds to its own object when it wakes.
+#include <memory>
 #include <string>
 
 #include "flow/PrefsTable.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+
+namespace ng {
+class AudioClip;
+class AudioSource;
+}  // namespace ng
 
 class SoundManager : public ng::Component {
  public:
@@ -18,6 +24,13 @@ class SoundManager : public ng::Component {
   static constexpr int MUSIC_ON = 1;
 
   static inline ng::Handle<SoundManager> instance;
+
+  // ---- Authored clips.
+  std::shared_ptr<ng::AudioClip> bgGameplayMusics;
+  std::shared_ptr<ng::AudioClip> UIButtonSound, oppCarBlastSound, plrCarBlastSound, boxDestroySound, lvlCompleteSound;
+  // ---- The two sources, created when the manager wakes.
+  ng::Handle<ng::AudioSource> bgMusicAudioSource, soundFxAudioSource;
+  bool fadeOutSound = false, fadeInSound = false;
 
   // Keeps the first manager across scene loads and sets the volumes from the saved switches; the map
   // scene "FirstScene" plays its own music, so there the gameplay music starts silent.
@@ -39,7 +52,17 @@ class SoundManager : public ng::Component {
   static void ToggleMusic();
   static void ToggleSound();
 
+  // One-shots on the effects source. The click plays whatever the volume; the blasts stay silent while
+  // the effects are switched off.
+  void ButtonSound();
+  void PlayerCarBlastSound();
+  void OppCarBlastSound();
+  void PlayBoxDestroySound();
+  void PlayLevelCompleteSound();
+  void PlayClipSound(std::shared_ptr<ng::AudioClip> clip);
+
+  void onFirstFrame() override;
+
  private:
-  float bgMusicVolume_ = 0.0f;
-  float soundFxVolume_ = 0.0f;
+  void playOnEffects(const std::shared_ptr<ng::AudioClip>& clip);
 };
