@@ -196,6 +196,9 @@ void GamePlayUIManager::startRace() {
   // The level's main screen, when the level has one, dismisses itself and closes the help screen;
   // without it the HUD closes the help screen itself.
   if (BikeController* bike = BikeController::instance.get()) bike->isInPlayScene = true;
+  // Dismissing the main screen is what shows the pause button and the nitro meter.
+  OnPauseButton();
+  OnNitroInPlayScene();
   setDeactiveHelpScreen();
 }
 
