@@ -1,10 +1,13 @@
-// One race frame of Level1, headless, with accelerate held, against the engine's empty frame (the same
-// systems, no objects): the ratio is what a race adds to the core's frame.
+// One race frame of Level1, headless, with accelerate held (the HUD's labels, ramp and meter, the bike's
+// rays and velocity rule over its five bodies, the follow camera, the physics steps, the interface
+// layout and the particles), against the engine's empty frame (the same systems, no objects): the ratio
+// is what a race adds to the core's frame. The level is started again before the bike runs out of track.
 #include <benchmark/benchmark.h>
 
 #include "flow/GamePlayUIManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics.h"
 #include "rider/BikeController.h"
 
 namespace {
@@ -16,28 +19,55 @@ ng::EngineOptions benchOptions() {
 }
 }  // namespace
 
+namespace {
+// Loads Level1 and rides off the start line; false when the level is not whole.
+bool startRide(ng::Engine& engine) {
+  BikeController::crash = BikeController::crashed = false;
+  if (!engine.loadSceneNow("Level1")) return false;
+  engine.stepFrames(2);
+  GamePlayUIManager* hud = GamePlayUIManager::instance.get();
+  if (!hud || !BikeController::instance) return false;
+  hud->Accelerate(true);
+  engine.stepFrames(60);
+  return true;
+}
+}  // namespace
+
 static void BM_RaceFrame(benchmark::State& state) {
   ng::logging::setQuiet(true);
   ng::Engine engine(benchOptions());
-  if (!engine.loadSceneNow("Level1")) {
-    state.SkipWithError("Level1 did not load");
+  if (!startRide(engine)) {
+    state.SkipWithError("Level1 did not load whole (race HUD and bike)");
+    ng::logging::setQuiet(false);
     return;
   }
-  engine.stepFrames(2);
-  GamePlayUIManager* hud = GamePlayUIManager::instance.get();
-  if (!hud || !BikeController::instance) {
-    state.SkipWithError("Level1 has no race HUD or bike");
-    return;
+  // About 20 s of racing fit on the track.
+  constexpr int kFramesPerRide = 1200;
+  int frames = 0;
+  for (auto _ : state) {
+    if (++frames == kFramesPerRide) {
+      state.PauseTiming();
+      frames = 0;
+      const bool ok = startRide(engine);
+      state.ResumeTiming();
+      if (!ok) {
+        state.SkipWithError("Level1 did not start again");
+        break;
+      }
+    }
+    engine.step();
   }
-  hud->Accelerate(true);
-  engine.stepFrames(60);
-  for (auto _ : state) engine.step();
+  if (BikeController* bike = BikeController::instance.get())
+    state.counters["bike_x"] = bike->bodyTransform().position().x;
   ng::logging::setQuiet(false);
 }
 BENCHMARK(BM_RaceFrame);
 
 static void BM_RaceFrame_Baseline(benchmark::State& state) {
   ng::Engine engine(benchOptions());
+  // One static collider, as every level has: a physics world with nothing in it is built afresh each
+  // frame (so that runs repeat), which would make the "empty" frame the dearer one.
+  engine.createObject("Floor")->addComponent<ng::BoxCollider>();
   engine.stepFrames(2);
   for (auto _ : state) engine.step();
 }
