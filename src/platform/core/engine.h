@@ -88,6 +88,9 @@ class Engine {
   // Calls the quit hooks once and commits saved settings.
   void shutdown();
   int phase() const { return phase_; }
+  // The immediate-mode GUI calls of every enabled component, in wake order; the drawing system runs them
+  // inside its developer-interface pass (only when there is a window).
+  void runGuiCalls() { callHook(kHookGui, &Component::onGui); }
 
   // ---- Systems.
   System* addSystem(std::unique_ptr<System> system);

@@ -1,0 +1,226 @@
+#include "platform/anim/pose_mixer.h"
+
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+
+namespace ng {
+
+bool readFieldNumber(Component& c, const FieldInfo& f, int part, float& out) {
+  json j = f.write(&c);
+  if (part < 0) {
+    if (!j.is_number()) return false;
+    out = j.get<float>();
+    return true;
+  }
+  if (!j.is_array() || static_cast<int>(j.size()) <= part || !j[static_cast<size_t>(part)].is_number()) return false;
+  out = j[static_cast<size_t>(part)].get<float>();
+  return true;
+}
+
+void writeFieldNumber(Component& c, const FieldInfo& f, int part, float value) {
+  json j = f.write(&c);
+  if (part < 0) {
+    j = value;
+  } else {
+    if (!j.is_array() || static_cast<int>(j.size()) <= part) return;
+    j[static_cast<size_t>(part)] = value;
+  }
+  ReadContext ctx;
+  f.read(&c, j, ctx);
+}
+
+void PoseMixer::reset(Transform* root) {
+  root_ = Handle<Transform>(root);
+  targets_.clear();
+  targetPaths_.clear();
+  fields_.clear();
+}
+
+int PoseMixer::targetFor(const std::string& path) {
+  for (size_t i = 0; i < targetPaths_.size(); ++i)
+    if (targetPaths_[i] == path) return targets_[i].tf ? static_cast<int>(i) : -1;
+  Transform* r = root_.get();
+  Transform* tf = !r ? nullptr : path.empty() ? r : r->find(path);
+  Target t;
+  if (tf) {
+    t.tf = Handle<Transform>(tf);
+    t.restPos = tf->localPosition();
+    t.restRot = tf->localRotation();
+    t.restEuler = tf->localEulerAngles();
+    t.restScale = tf->localScale();
+  } else if (r) {
+    logf("Animation on \"{}\": no child at path \"{}\"; its curves are skipped", r->object().name(), path);
+  }
+  targets_.push_back(t);
+  targetPaths_.push_back(path);
+  return tf ? static_cast<int>(targets_.size() - 1) : -1;
+}
+
+int PoseMixer::fieldFor(const ClipCurve& c) {
+  int ti = targetFor(c.path);
+  if (ti < 0) return -1;
+  SceneObject& o = targets_[static_cast<size_t>(ti)].tf->object();
+  Component* comp = o.getComponent(c.component);
+  const FieldInfo* f = comp && comp->type() ? comp->type()->field(c.field) : nullptr;
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].component.get() == comp && fields_[i].info == f && fields_[i].part == c.part) return static_cast<int>(i);
+  FieldTarget ft;
+  if (!f || !readFieldNumber(*comp, *f, c.part, ft.rest)) {
+    logf("Animation on \"{}\": no number field \"{}\" on a {} at \"{}\"; the curve is skipped",
+         root_ ? root_->object().name() : "?", c.field, c.component, c.path);
+    return -1;
+  }
+  ft.component = Handle<Component>(comp);
+  ft.info = f;
+  ft.part = c.part;
+  fields_.push_back(ft);
+  return static_cast<int>(fields_.size() - 1);
+}
+
+PoseMixer::Binding PoseMixer::bind(const AnimationClip& clip) {
+  Binding b;
+  b.clip = &clip;
+  for (const ClipCurve& c : clip.curves) {
+    if (c.channel == ClipChannel::field) {
+      b.target.push_back(-1);
+      b.field.push_back(fieldFor(c));
+    } else {
+      b.target.push_back(targetFor(c.path));
+      b.field.push_back(-1);
+    }
+    b.startValue.push_back(c.curve.evaluate(0.0f));
+  }
+  return b;
+}
+
+void PoseMixer::begin() {
+  for (Target& t : targets_) {
+    t.pos = t.scale = Vec3{};
+    t.rot = Vec4{};
+    t.posW = t.rotW = t.scaleW = 0.0f;
+    t.addPos = t.addScale = Vec3{};
+    t.addRot = Quat::identity();
+    t.touched = false;
+  }
+  for (FieldTarget& f : fields_) {
+    f.sum = f.w = f.add = 0.0f;
+    f.touched = false;
+  }
+  scratch_.resize(targets_.size());
+  fieldScratch_.resize(fields_.size());
+}
+
+void PoseMixer::gather(const AnimationClip& clip, const Binding& b, float time) {
+  touchedList_.clear();
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    int ti = b.target[i];
+    if (ti < 0) continue;
+    Scratch& s = scratch_[static_cast<size_t>(ti)];
+    if (s.mask == 0) touchedList_.push_back(ti);
+    int ch = static_cast<int>(clip.curves[i].channel);
+    s.v[ch] = clip.curves[i].curve.evaluate(time);
+    s.mask |= 1u << ch;
+  }
+}
+
+namespace {
+Vec3 channelsOr(const float* v, unsigned mask, int first, Vec3 rest) {
+  Vec3 r = rest;
+  for (int i = 0; i < 3; ++i)
+    if (mask & (1u << (first + i))) r[i] = v[first + i];
+  return r;
+}
+}  // namespace
+
+void PoseMixer::addBlend(const AnimationClip& clip, const Binding& b, float time, float weight) {
+  if (!(weight > 0.0f)) return;
+  gather(clip, b, time);
+  for (int ti : touchedList_) {
+    Scratch& s = scratch_[static_cast<size_t>(ti)];
+    Target& t = targets_[static_cast<size_t>(ti)];
+    t.touched = true;
+    if (s.mask & 0x7u) {
+      t.pos += channelsOr(s.v, s.mask, 0, t.restPos) * weight;
+      t.posW += weight;
+    }
+    if (s.mask & 0x38u) {
+      Quat q = Quat::euler(channelsOr(s.v, s.mask, 3, t.restEuler));
+      // Keep every rotation in the hemisphere of the rest pose so the weighted sum does not cancel.
+      if (dot(q, t.restRot) < 0.0f) q = Quat{-q.x, -q.y, -q.z, -q.w};
+      t.rot = t.rot + Vec4{q.x, q.y, q.z, q.w} * weight;
+      t.rotW += weight;
+    }
+    if (s.mask & 0x1C0u) {
+      t.scale += channelsOr(s.v, s.mask, 6, t.restScale) * weight;
+      t.scaleW += weight;
+    }
+    s.mask = 0;
+  }
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    int fi = b.field[i];
+    if (fi < 0) continue;
+    FieldTarget& f = fields_[static_cast<size_t>(fi)];
+    f.sum += clip.curves[i].curve.evaluate(time) * weight;
+    f.w += weight;
+    f.touched = true;
+  }
+}
+
+void PoseMixer::addAdditive(const AnimationClip& clip, const Binding& b, float time, float weight) {
+  if (weight == 0.0f) return;
+  gather(clip, b, time);
+  for (int ti : touchedList_) {
+    Scratch& s = scratch_[static_cast<size_t>(ti)];
+    Target& t = targets_[static_cast<size_t>(ti)];
+    t.touched = true;
+    // The difference from the clip's own first frame is what gets added.
+    float start[9];
+    for (int k = 0; k < 9; ++k) start[k] = s.v[k];
+    for (size_t i = 0; i < clip.curves.size(); ++i)
+      if (b.target[i] == ti) start[static_cast<int>(clip.curves[i].channel)] = b.startValue[i];
+    if (s.mask & 0x7u) t.addPos += (channelsOr(s.v, s.mask, 0, Vec3{}) - channelsOr(start, s.mask, 0, Vec3{})) * weight;
+    if (s.mask & 0x38u) {
+      Quat now = Quat::euler(channelsOr(s.v, s.mask, 3, Vec3{}));
+      Quat ref = Quat::euler(channelsOr(start, s.mask, 3, Vec3{}));
+      Quat delta = inverse(ref) * now;
+      t.addRot = t.addRot * slerpUnclamped(Quat::identity(), delta, weight);
+    }
+    if (s.mask & 0x1C0u)
+      t.addScale += (channelsOr(s.v, s.mask, 6, Vec3{}) - channelsOr(start, s.mask, 6, Vec3{})) * weight;
+    s.mask = 0;
+  }
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    int fi = b.field[i];
+    if (fi < 0) continue;
+    FieldTarget& f = fields_[static_cast<size_t>(fi)];
+    f.add += (clip.curves[i].curve.evaluate(time) - b.startValue[i]) * weight;
+    f.touched = true;
+  }
+}
+
+void PoseMixer::apply() {
+  for (Target& t : targets_) {
+    if (!t.touched) continue;
+    Transform* tf = t.tf.get();
+    if (!tf) continue;
+    // Weight short of 1 goes to the rest pose; more than 1 is shared out.
+    Vec3 pos = t.posW >= 1.0f ? t.pos / t.posW : t.pos + t.restPos * (1.0f - t.posW);
+    Vec3 scl = t.scaleW >= 1.0f ? t.scale / t.scaleW : t.scale + t.restScale * (1.0f - t.scaleW);
+    Vec4 r = t.rot;
+    if (t.rotW < 1.0f) r = r + Vec4{t.restRot.x, t.restRot.y, t.restRot.z, t.restRot.w} * (1.0f - t.rotW);
+    Quat rot = Quat{r.x, r.y, r.z, r.w}.normalized();
+    tf->setLocalPose(pos + t.addPos, rot * t.addRot);
+    tf->setLocalScale(scl + t.addScale);
+  }
+  for (FieldTarget& f : fields_) {
+    if (!f.touched) continue;
+    Component* c = f.component.get();
+    if (!c) continue;
+    float v = f.w >= 1.0f ? f.sum / f.w : f.sum + f.rest * (1.0f - f.w);
+    writeFieldNumber(*c, *f.info, f.part, v + f.add);
+  }
+}
+
+}  // namespace ng

@@ -1,0 +1,709 @@
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/log.h"
+
+// Sections:
+//   Shaders       the GLSL sources: one lit/unlit/particle/text program, a depth program, image
+//                 effects, screen batches
+//   Programs      compile, link, uniform lookup
+//   Targets       the frame buffer, the image-effect buffers, the shadow map
+//   Views         shadows, opaque pass, blended pass, effects
+//   Screen        2D batches, present, read-back
+
+namespace ng {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// Shaders
+
+const char* kSceneVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uMainST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv * uMainST.xy + uMainST.zw;
+  vColor = aColor;
+  vShadow = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSceneFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+uniform int uShader;        // 0 standard, 1 unlit, 2 particle, 3 text
+uniform int uAlphaTest;
+uniform int uPremultiply;   // transparent mode: the glow is not faded with the surface
+uniform float uCutoff;
+uniform vec4 uColor;
+uniform vec4 uEmission;
+uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform int uReceiveShadows;
+uniform int uHasShadows;
+uniform float uShadowStrength;
+uniform vec3 uAmbient;
+uniform int uHasDirectional;
+uniform vec3 uDirectionalDir;
+uniform vec3 uDirectionalColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];
+uniform vec3 uPointColor[8];
+out vec4 fragColor;
+
+float shadowFactor() {
+  if (uHasShadows == 0 || uReceiveShadows == 0) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float lit = 0.0;
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j) lit += texture(uShadowMap, vec3(p.xy + vec2(i, j) * texel, p.z - 0.002));
+  lit /= 9.0;
+  return mix(1.0, lit, uShadowStrength);
+}
+
+void main() {
+  vec4 tex = texture(uMainTex, vUv);
+  vec4 base;
+  if (uShader == 3) base = vec4(uColor.rgb * vColor.rgb, uColor.a * vColor.a * tex.a);
+  else base = tex * uColor * vColor;
+  if (uAlphaTest == 1 && base.a < uCutoff) discard;
+  vec3 glow = vec3(0.0);
+  if (uShader == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient;
+    if (uHasDirectional == 1) light += uDirectionalColor * max(dot(n, -uDirectionalDir), 0.0) * shadowFactor();
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPos[i].xyz - vWorld;
+      float dist = length(d);
+      float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+      light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+    }
+    base.rgb *= light;
+    glow = uEmission.rgb;
+  }
+  if (uPremultiply == 1) fragColor = vec4(base.rgb * base.a + glow, base.a);
+  else fragColor = vec4(base.rgb + glow, base.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec4 uMainST;
+out vec2 vUv;
+void main() {
+  vUv = aUv * uMainST.xy + uMainST.zw;
+  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* kDepthFs = R"(#version 330 core
+in vec2 vUv;
+uniform int uAlphaTest;
+uniform float uCutoff;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+void main() {
+  if (uAlphaTest == 1 && texture(uMainTex, vUv).a * uColor.a < uCutoff) discard;
+}
+)";
+
+// A triangle that covers the whole viewport, made from the vertex number alone.
+const char* kFullscreenVs = R"(#version 330 core
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kEffectFs = R"(#version 330 core
+uniform sampler2D uSource;
+uniform vec2 uFrameSize;
+uniform vec4 uRect;      // the camera's pixel rectangle
+uniform int uEffect;     // 0 grayscale, 1 vignette, 2 colour filter
+uniform vec4 uParams;
+uniform vec4 uTint;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = gl_FragCoord.xy / uFrameSize;
+  vec2 local = (gl_FragCoord.xy - uRect.xy) / uRect.zw;
+  vec4 c = texture(uSource, uv);
+  if (uEffect == 0) {
+    c.rgb = mix(c.rgb, vec3(luma(c.rgb)), uParams.x);
+  } else if (uEffect == 1) {
+    vec2 fromCentre = local - 0.5;
+    if (uParams.z != 0.0) {
+      vec2 shift = fromCentre * uParams.z * 0.02 * uRect.zw / uFrameSize;
+      c.r = texture(uSource, uv + shift).r;
+      c.b = texture(uSource, uv - shift).b;
+    }
+    float d = length(fromCentre) * 1.41421356;
+    float soft = max(uParams.y, 0.01);
+    float v = 1.0 - uParams.x * smoothstep(1.0 - soft, 1.0 + soft * 0.5, d + (1.0 - soft) * 0.5);
+    c.rgb *= clamp(v, 0.0, 1.0);
+  } else {
+    c.rgb *= uTint.rgb;
+    c.rgb = mix(c.rgb, vec3(luma(c.rgb)), clamp(uParams.x, 0.0, 1.0));
+  }
+  fragColor = vec4(c.rgb, 1.0);
+}
+)";
+
+const char* kScreenVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kScreenFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+// ---------------------------------------------------------------------------------------------------------
+// Programs
+
+GLuint compile(GLenum kind, const char* src, const char* what) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048] = {};
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    logf("GlRenderer::init: shader '{}' does not compile: {}", what, buf);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vs, const char* fs, const char* what) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, what);
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs, what);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048] = {};
+    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    logf("GlRenderer::init: program '{}' does not link: {}", what, buf);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct SceneProgram {
+  GLuint id = 0;
+  GLint model, viewProj, lightViewProj, normalMat, mainST, shader, alphaTest, premultiply, cutoff, color, emission,
+      mainTex, shadowMap, receiveShadows, hasShadows, shadowStrength, ambient, hasDirectional, directionalDir,
+      directionalColor, pointCount, pointPos, pointColor;
+  void locate() {
+    auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
+    model = u("uModel"), viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj"), normalMat = u("uNormalMat");
+    mainST = u("uMainST"), shader = u("uShader"), alphaTest = u("uAlphaTest"), premultiply = u("uPremultiply");
+    cutoff = u("uCutoff"), color = u("uColor"), emission = u("uEmission"), mainTex = u("uMainTex");
+    shadowMap = u("uShadowMap"), receiveShadows = u("uReceiveShadows"), hasShadows = u("uHasShadows");
+    shadowStrength = u("uShadowStrength"), ambient = u("uAmbient"), hasDirectional = u("uHasDirectional");
+    directionalDir = u("uDirectionalDir"), directionalColor = u("uDirectionalColor"), pointCount = u("uPointCount");
+    pointPos = u("uPointPos"), pointColor = u("uPointColor");
+  }
+};
+
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+  void ensure(int width, int height) {
+    if (fbo && w == width && h == height) return;
+    release();
+    w = width, h = height;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      logf("GlRenderer: frame buffer {}x{} is incomplete", w, h);
+  }
+  void release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteTextures(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+  }
+};
+
+int shaderIndex(const std::string& s) {
+  if (s == "unlit") return 1;
+  if (s == "particle") return 2;
+  if (s == "text") return 3;
+  return 0;
+}
+
+bool blended(const Material& m) {
+  int s = shaderIndex(m.shader());
+  return s >= 2 || m.mode() == RenderMode::Fade || m.mode() == RenderMode::Transparent;
+}
+
+void normalMatrix(const Mat4& model, float out[9]) {
+  Mat4 n = model.inverse().transpose();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.m[c * 4 + r];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Targets and state
+
+struct GlRenderer::Impl {
+  SceneProgram scene;
+  GLuint depthProg = 0, effectProg = 0, screenProg = 0;
+  GLint dModel = -1, dViewProj = -1, dMainST = -1, dAlphaTest = -1, dCutoff = -1, dColor = -1, dMainTex = -1;
+  GLint eSource = -1, eFrameSize = -1, eRect = -1, eEffect = -1, eParams = -1, eTint = -1;
+  GLint sScreen = -1, sTex = -1;
+  GLuint emptyVao = 0, screenVao = 0, screenVbo = 0, screenIbo = 0;
+  Target frame, fx[2];
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 2048;
+  bool ready = false;
+
+  void ensureShadowMap() {
+    if (shadowFbo) return;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+  Impl& s = *impl_;
+  if (!s.ready) return;
+  s.frame.release();
+  s.fx[0].release();
+  s.fx[1].release();
+  if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+  if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+  glDeleteVertexArrays(1, &s.emptyVao);
+  glDeleteVertexArrays(1, &s.screenVao);
+  glDeleteBuffers(1, &s.screenVbo);
+  glDeleteBuffers(1, &s.screenIbo);
+  glDeleteProgram(s.scene.id);
+  glDeleteProgram(s.depthProg);
+  glDeleteProgram(s.effectProg);
+  glDeleteProgram(s.screenProg);
+}
+
+bool GlRenderer::init() {
+  Impl& s = *impl_;
+  s.scene.id = link(kSceneVs, kSceneFs, "scene");
+  s.depthProg = link(kDepthVs, kDepthFs, "depth");
+  s.effectProg = link(kFullscreenVs, kEffectFs, "effect");
+  s.screenProg = link(kScreenVs, kScreenFs, "screen");
+  if (!s.scene.id || !s.depthProg || !s.effectProg || !s.screenProg) return false;
+  s.scene.locate();
+  auto du = [&](const char* n) { return glGetUniformLocation(s.depthProg, n); };
+  s.dModel = du("uModel"), s.dViewProj = du("uViewProj"), s.dMainST = du("uMainST"), s.dAlphaTest = du("uAlphaTest");
+  s.dCutoff = du("uCutoff"), s.dColor = du("uColor"), s.dMainTex = du("uMainTex");
+  auto eu = [&](const char* n) { return glGetUniformLocation(s.effectProg, n); };
+  s.eSource = eu("uSource"), s.eFrameSize = eu("uFrameSize"), s.eRect = eu("uRect"), s.eEffect = eu("uEffect");
+  s.eParams = eu("uParams"), s.eTint = eu("uTint");
+  s.sScreen = glGetUniformLocation(s.screenProg, "uScreen");
+  s.sTex = glGetUniformLocation(s.screenProg, "uTex");
+
+  glGenVertexArrays(1, &s.emptyVao);
+  glGenVertexArrays(1, &s.screenVao);
+  glGenBuffers(1, &s.screenVbo);
+  glGenBuffers(1, &s.screenIbo);
+  glBindVertexArray(s.screenVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.screenVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.screenIbo);
+  const GLsizei stride = sizeof(ScreenVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ScreenVertex, r)));
+  glBindVertexArray(0);
+  s.ready = true;
+  return true;
+}
+
+void GlRenderer::beginFrame(int width, int height) {
+  Impl& s = *impl_;
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  drawCalls_ = 0;
+  s.frame.ensure(width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::bindFrame() {
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->frame.fbo);
+  glViewport(0, 0, width_, height_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Views
+
+void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, const std::vector<LightData>& lights,
+                          const std::vector<PostEffect>& effects) {
+  Impl& s = *impl_;
+  if (!s.ready || view.width <= 0 || view.height <= 0) return;
+  const Mat4 viewProj = view.projection * view.view;
+
+  // Shadows from the first directional light that casts them, over a box that follows the camera.
+  const LightData* sun = nullptr;
+  std::vector<const LightData*> points;
+  for (const LightData& l : lights) {
+    if (l.kind == LightData::Kind::Directional) {
+      if (!sun) sun = &l;
+    } else if (points.size() < 8) {
+      points.push_back(&l);
+    }
+  }
+  Mat4 lightViewProj;
+  bool shadows = sun && sun->shadows && view.shadowDistance > 0.0f;
+  // The shadow sampler always has its depth texture behind it, even when no light casts shadows.
+  s.ensureShadowMap();
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (shadows) {
+    float half = view.shadowDistance * 0.5f;
+    Vec3 centre = view.eye + view.forward * half;
+    Vec3 dir = sun->direction.normalized();
+    Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    float depthRange = view.shadowDistance * 3.0f;
+    Mat4 lightView = Mat4::trs(centre - dir * (depthRange * 0.5f), Quat::lookRotation(dir, up), Vec3::one()).inverse();
+    lightViewProj = Mat4::ortho(-half, half, -half, half, 0.0f, depthRange) * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glViewport(0, 0, s.shadowSize, s.shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(s.depthProg);
+    glUniformMatrix4fv(s.dViewProj, 1, GL_FALSE, lightViewProj.m);
+    glUniform1i(s.dMainTex, 0);
+    for (DrawItem& it : items) {
+      if (!it.castShadows || !it.mesh || blended(*it.material)) continue;
+      int count = it.mesh->bind();
+      if (!count) continue;
+      const Material& m = *it.material;
+      auto tex = m.mainTexture();
+      (tex ? tex : Texture::white())->bind(0);
+      Vec2 sc = m.getTextureScale("_MainTex"), of = m.getTextureOffset("_MainTex");
+      glUniform4f(s.dMainST, sc.x, sc.y, of.x, of.y);
+      glUniform1i(s.dAlphaTest, m.mode() == RenderMode::Cutout ? 1 : 0);
+      glUniform1f(s.dCutoff, m.getFloat("_Cutoff"));
+      glUniform4f(s.dColor, 1, 1, 1, m.color().a);
+      glUniformMatrix4fv(s.dModel, 1, GL_FALSE, it.model.m);
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+      ++drawCalls_;
+    }
+  }
+
+  // With image effects the view draws into a side buffer first, then the effects write the frame.
+  const bool viaEffects = !effects.empty();
+  GLuint target = s.frame.fbo;
+  if (viaEffects) {
+    s.fx[0].ensure(width_, height_);
+    s.fx[1].ensure(width_, height_);
+    target = s.fx[0].fbo;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(view.x, view.y, view.width, view.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(view.x, view.y, view.width, view.height);
+  glDepthMask(GL_TRUE);
+  if (viaEffects && !view.clearColor) {
+    // Effects read the side buffer: start it from what the frame holds so "depth only" cameras layer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, view.x, view.y,
+                      view.x + view.width, view.y + view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+  }
+  GLbitfield clear = 0;
+  if (view.clearColor) {
+    glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  if (view.clearDepth || viaEffects) clear |= GL_DEPTH_BUFFER_BIT;
+  if (clear) glClear(clear);
+
+  // Opaque and cutout first, grouped by queue then material; then everything blended, by queue and far
+  // to near.
+  const Vec3 fwd = view.forward.normalized();
+  for (DrawItem& it : items) it.depth = dot(it.center - view.eye, fwd);
+  std::vector<DrawItem*> solid, soft;
+  for (DrawItem& it : items) (blended(*it.material) ? soft : solid).push_back(&it);
+  std::stable_sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) {
+    int qa = a->material->renderQueue(), qb = b->material->renderQueue();
+    if (qa != qb) return qa < qb;
+    return a->material < b->material;
+  });
+  std::stable_sort(soft.begin(), soft.end(), [](const DrawItem* a, const DrawItem* b) {
+    int qa = a->material->renderQueue(), qb = b->material->renderQueue();
+    if (qa != qb) return qa < qb;
+    return a->depth > b->depth;
+  });
+
+  SceneProgram& p = s.scene;
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+  glUniform1i(p.mainTex, 0);
+  glUniform1i(p.shadowMap, 1);
+  glUniform1i(p.hasShadows, shadows ? 1 : 0);
+  glUniform1f(p.shadowStrength, sun ? sun->shadowStrength : 0.0f);
+  glUniform3f(p.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+  glUniform1i(p.hasDirectional, sun ? 1 : 0);
+  if (sun) {
+    Vec3 d = sun->direction.normalized();
+    glUniform3f(p.directionalDir, d.x, d.y, d.z);
+    glUniform3f(p.directionalColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                sun->color.b * sun->intensity);
+  }
+  float pp[32] = {}, pc[24] = {};
+  for (size_t i = 0; i < points.size(); ++i) {
+    const LightData& l = *points[i];
+    pp[i * 4] = l.position.x, pp[i * 4 + 1] = l.position.y, pp[i * 4 + 2] = l.position.z;
+    pp[i * 4 + 3] = std::max(l.range, 1e-3f);
+    pc[i * 3] = l.color.r * l.intensity, pc[i * 3 + 1] = l.color.g * l.intensity, pc[i * 3 + 2] = l.color.b * l.intensity;
+  }
+  glUniform1i(p.pointCount, static_cast<int>(points.size()));
+  glUniform4fv(p.pointPos, 8, pp);
+  glUniform3fv(p.pointColor, 8, pc);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, s.shadowTex);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  auto drawOne = [&](DrawItem& it) {
+    int count = it.mesh ? it.mesh->bind() : 0;
+    if (!count) return;
+    const Material& m = *it.material;
+    int shader = shaderIndex(m.shader());
+    bool soft = blended(m);
+    if (shader >= 2) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    glDepthMask(soft ? GL_FALSE : GL_TRUE);
+    if (soft) {
+      glEnable(GL_BLEND);
+      if (shader == 2 && m.isKeywordEnabled("ADDITIVE")) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else if (m.mode() == RenderMode::Transparent && shader < 2) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    auto tex = m.mainTexture();
+    (tex ? tex : Texture::white())->bind(0);
+    Vec2 sc = m.getTextureScale("_MainTex"), of = m.getTextureOffset("_MainTex");
+    Color c = m.color(), e = m.getColor("_EmissionColor");
+    glUniform1i(p.shader, shader);
+    glUniform1i(p.alphaTest, m.mode() == RenderMode::Cutout ? 1 : 0);
+    glUniform1i(p.premultiply, m.mode() == RenderMode::Transparent && shader < 2 ? 1 : 0);
+    glUniform1f(p.cutoff, m.getFloat("_Cutoff"));
+    glUniform4f(p.color, c.r, c.g, c.b, c.a);
+    glUniform4f(p.emission, e.r, e.g, e.b, e.a);
+    glUniform4f(p.mainST, sc.x, sc.y, of.x, of.y);
+    glUniform1i(p.receiveShadows, it.receiveShadows ? 1 : 0);
+    float nm[9];
+    normalMatrix(it.model, nm);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+  };
+  for (DrawItem* it : solid) drawOne(*it);
+  for (DrawItem* it : soft) drawOne(*it);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+
+  if (viaEffects) {
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(s.effectProg);
+    glBindVertexArray(s.emptyVao);
+    glUniform1i(s.eSource, 0);
+    glUniform2f(s.eFrameSize, float(width_), float(height_));
+    glUniform4f(s.eRect, float(view.x), float(view.y), float(view.width), float(view.height));
+    int src = 0;
+    for (size_t i = 0; i < effects.size(); ++i) {
+      const PostEffect& e = effects[i];
+      bool last = i + 1 == effects.size();
+      glBindFramebuffer(GL_FRAMEBUFFER, last ? s.frame.fbo : s.fx[1 - src].fbo);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, s.fx[src].color);
+      glUniform1i(s.eEffect, static_cast<int>(e.kind));
+      glUniform4f(s.eParams, e.a, e.b, e.c, 0.0f);
+      glUniform4f(s.eTint, e.color.r, e.color.g, e.color.b, e.color.a);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++drawCalls_;
+      src = 1 - src;
+    }
+    // Later views still depth-test against this one.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fx[0].fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.frame.fbo);
+    glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, view.x, view.y,
+                      view.x + view.width, view.y + view.height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+  glViewport(0, 0, width_, height_);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Screen
+
+void GlRenderer::drawScreenBatch(const ScreenBatch& batch) {
+  Impl& s = *impl_;
+  if (!s.ready || batch.vertices.empty() || batch.indices.empty()) return;
+  for (uint32_t i : batch.indices)
+    if (i >= batch.vertices.size()) {
+      log("GlRenderer::drawScreenBatch: an index points past the vertices; batch skipped");
+      return;
+    }
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+  glViewport(0, 0, width_, height_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (batch.clip.width > 0 && batch.clip.height > 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(int(batch.clip.x), int(height_ - (batch.clip.y + batch.clip.height)), int(batch.clip.width),
+              int(batch.clip.height));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glUseProgram(s.screenProg);
+  glUniform2f(s.sScreen, float(width_), float(height_));
+  glUniform1i(s.sTex, 0);
+  (batch.texture ? batch.texture : Texture::white())->bind(0);
+  glBindVertexArray(s.screenVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.screenVbo);
+  glBufferData(GL_ARRAY_BUFFER, batch.vertices.size() * sizeof(ScreenVertex), batch.vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, batch.indices.size() * sizeof(uint32_t), batch.indices.data(),
+               GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::present() {
+  Impl& s = *impl_;
+  if (!s.ready) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+}
+
+Image GlRenderer::readFrame() {
+  Impl& s = *impl_;
+  Image img;
+  if (!s.ready || !s.frame.fbo) return img;
+  img.width = width_;
+  img.height = height_;
+  img.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  flipRows(img);
+  // The frame's alpha is whatever blending left; a screenshot is opaque.
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  return img;
+}
+
+}  // namespace ng

@@ -1,0 +1,133 @@
+#pragma once
+// The race bike: five rigid bodies (frame, front fork, front wheel, rear fork, rear wheel) driven along
+// world +x in the x-y plane. The race HUD writes the target speed `xVelocity` every frame; every physics
+// step the bike pulls the frame and both wheels toward it, finds the ground with rays and leans the frame
+// to the slope; every frame it scores flips, runs the boost and turns a detected crash into the lose
+// sequence.
+//
+//   Rules (pure, testable without a world)   pulledVelocity, applyGroundHit, scoreFlip, slopeLean
+//   Lifecycle                                onWake, onFirstFrame, InitConfig, SetCollisions
+//   Physics step                             onPhysicsStep
+//   Frame step                               onFrame: exhaust, boost phase, flips, crash, effects channel
+//   Operations for other parts               EnableBoost, SpeedUp, StartAccelerate, ChangeAttribute, ...
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+
+class GamePlayUIManager;
+class VehicleEffect;
+
+class BikeController : public ng::Component {
+ public:
+  // ---- Class-wide race state.
+  static inline ng::Handle<BikeController> instance;
+  // A crash was detected (contact handling sets it); cleared by InitConfig.
+  static inline bool crash = false;
+  // The crash has been handled: parts hidden, lose sequence started; cleared by InitConfig.
+  static inline bool crashed = false;
+  static inline bool isControllable = true;
+  static inline bool isOnRamp = false;
+  static inline int onGroundValue = 0;
+  static inline ng::Vec3 plrStartingPosition{};
+  static int OnGroundValue() { return onGroundValue; }
+
+  // ---- Authored parts and effects.
+  ng::Handle<ng::SceneObject> frontFork, frontWheel, rearFork, rearWheel;
+  ng::Handle<ng::SceneObject> boastPS;
+  // Objects recorded for the player's run; element 0 carries the effects channel.
+  std::vector<ng::Handle<ng::Transform>> GhostableTargets;
+  ng::Handle<ng::SceneObject> winEffect;
+
+  // ---- Tuning and state.
+  float speed = 60.0f;
+  float inAirRotationSpeed = 15.0f;
+  float heightForFlip = 10.0f;
+  float xVelocity = 0.0f;
+  bool accelerate = false;
+  bool brake = false;
+  bool onGround = false;
+  bool inAir = false;
+  bool flip = false;
+  // 0 idle; 1 a credited flip finished its meter animation; -2 "Ground" touched after that; 2 boosting.
+  int flipFlag = 0;
+  float boostTime = 4.0f;
+  float actualBoostTime = 4.0f;
+  float _effTime = 0.0f;
+  float actualSpeed = 60.0f;
+  // Effects channel: x exhaust emission rate, y boost flag 1/0, z 0.
+  ng::Vec3 extraRecordingValues{};
+  int layerMask = -513;
+  float targetAngle = 0.0f;
+  bool accelerateFlag = false;
+  bool isInPlayScene = false;
+  float inputXValue = 0.0f;
+  bool left = false;
+  bool leftORright = false;
+  // The exhaust rate the effects channel records, and the one the exhaust shows (25 while boosting).
+  float emissionRate = 0.0f;
+  float visibleEmissionRate = 0.0f;
+
+  // ---- Guns, as far as the race HUD drives them (the guns themselves come with their own part).
+  std::vector<ng::Handle<ng::Transform>> gunSpawnPoint;
+  std::shared_ptr<ng::Template> _bullet;
+  ng::Handle<ng::SceneObject> muzzle;
+  bool isBarrelRotating = false;
+  float barrelRotateSpeed = 0.0f;
+  float barrelStartSpeed = 0.0f;
+  float gunfiringRate = 0.2f;
+
+  // ---- Rules.
+  // The velocity pull of one body for one step: toward (target x, v.y - extra gravity, 0) with factor
+  // dt x c, clamped to 1.
+  static ng::Vec3 pulledVelocity(ng::Vec3 v, float xTarget, float extraGravity, float dt, float c);
+  // The ground ray's verdict: hitSomething / hitTag of the rear wheel's ray.
+  void applyGroundHit(bool hitSomething, const std::string& hitTag);
+  // Flip scoring for the frame's world z angle in degrees [0, 360).
+  void scoreFlip(float zDegrees);
+  // The frame's next local z angle when leaning toward targetAngle, or z itself when no lean applies.
+  static float slopeLean(float z, float targetAngleDeg, bool accelerating, float dt);
+
+  // ---- Operations for other parts.
+  void EnableBoost();
+  void SpeedUp();
+  void StartAccelerate();
+  void ChangeAttribute(VehicleEffect* vc);
+  void ResumeGame();
+  void ShakeGunTrigger() {}
+  void ShakeGunBarrelTrigger() {}
+  void setAccelerate(bool v) { accelerate = v; }
+  bool getAccelerate() const { return accelerate; }
+  void setBrake(bool v) { brake = v; }
+  bool getBrake() const { return brake; }
+  void setleftORright(bool v) { leftORright = v; }
+  bool getleftORright() const { return leftORright; }
+
+  // The frame: the object the camera follows and the guns aim along.
+  ng::Transform& bodyTransform();
+  ng::Vec3 frameVelocity() const;
+
+  // Started by name at a crash: one frame later the lose sequence takes over.
+  ng::Routine LoadGameOver();
+  void InitConfig();
+  void SetCollisions();
+
+  void onWake() override;
+  void onFirstFrame() override;
+  void onPhysicsStep() override;
+  void onFrame() override;
+  void onDestroy() override;
+
+ private:
+  void OnHelpScreenDeactiveHandler();
+  void On_PlayerFinishedLevel() {}
+  void crashStep();
+  ng::Routine parkRoutine();
+  ng::Routine stopAccelerateRoutine();
+  ng::Routine makeDynamicAgain();
+  ng::Event<>::Id helpScreenHandler_ = 0;
+  ng::Handle<GamePlayUIManager> finishedHud_;
+};

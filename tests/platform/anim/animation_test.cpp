@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "platform/anim/animation.h"
+#include "platform/anim/animator.h"
+#include "platform/core/assets.h"
+#include "platform/core/registry.h"
+#include "support/engine_fixture.h"
+
+namespace ngtest {
+namespace {
+
+using ng::Quat;
+using ng::Vec3;
+
+std::shared_ptr<ng::AnimationClip> clipFrom(const char* json) {
+  std::string error;
+  auto c = ng::AnimationClip::parse(json, "test", error);
+  EXPECT_TRUE(c) << error;
+  return c;
+}
+
+// A constant clip: the root's local x held at a value for one second.
+std::shared_ptr<ng::AnimationClip> holdX(const char* name, float x) {
+  return clipFrom(fmt::format(R"({{"name": "{}", "wrapMode": "loop", "curves": [
+      {{"property": "localPosition.x", "keys": [[0, {}], [1, {}]]}}]}})", name, x, x).c_str());
+}
+
+void expectQuatNear(Quat a, Quat b) {
+  EXPECT_LT(ng::angle(a, b), 0.05f) << "angle " << ng::angle(a, b);
+}
+
+}  // namespace
+}  // namespace ngtest
+
+namespace ngtest {
+class StepCounter : public ng::Component {
+ public:
+  std::vector<int> steps;
+  void onStep(int v) { steps.push_back(v); }
+};
+}  // namespace ngtest
+using ngtest::StepCounter;
+NG_COMPONENT(StepCounter) { t.op("Step", &StepCounter::onStep); }
+
+namespace ngtest {
+namespace {
+
+class AnimationTest : public EngineTest {
+ protected:
+  ng::SceneObject* rider() {
+    ng::SceneObject* o = ng::SceneObject::create("Rider");
+    ng::SceneObject* spine = ng::SceneObject::create("Spine");
+    spine->transform().setParent(&o->transform(), false);
+    return o;
+  }
+};
+
+TEST_F(AnimationTest, AdditiveLeanAtHalfTimeAddsMidPoseToBase) {
+  ng::SceneObject* o = rider();
+  auto* anim = o->addComponent<ng::Animation>();
+  anim->addClip(clipFrom(R"({"name": "RIDING", "wrapMode": "loop", "curves": [
+      {"path": "Spine", "property": "localPosition.x", "keys": [[0, 1], [1, 1]]},
+      {"path": "Spine", "property": "localRotation.y", "keys": [[0, 20], [1, 20]]}]})"));
+  anim->addClip(clipFrom(R"({"name": "LEFT", "curves": [
+      {"path": "Spine", "property": "localRotation.z", "interpolation": "linear", "keys": [[0, 0], [1, 30]]},
+      {"path": "Spine", "property": "localPosition.y", "interpolation": "linear", "keys": [[0, 0], [1, 2]]}]})"));
+  ng::AnimationState* lean = anim->state("LEFT");
+  ASSERT_TRUE(lean);
+  lean->layer = 11;
+  lean->blendMode = ng::AnimationBlendMode::additive;
+  lean->wrapMode = ng::WrapMode::clampForever;
+  lean->enabled = true;
+  lean->weight = 1.0f;
+  lean->speed = 0.0f;
+  lean->setNormalizedTime(0.5f);
+  anim->play("RIDING");
+  step(1);
+  ng::Transform& spine = *o->transform().find("Spine");
+  EXPECT_NEAR(spine.localPosition().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(spine.localPosition().y, 1.0f, 1e-5f);
+  expectQuatNear(spine.localRotation(), Quat::euler(0, 20, 0) * Quat::euler(0, 0, 15));
+
+  // Past the end the lean holds its last pose; before the start it adds nothing.
+  lean->setNormalizedTime(1.7f);
+  step(1);
+  EXPECT_NEAR(spine.localPosition().y, 2.0f, 1e-5f);
+  lean->setNormalizedTime(-0.4f);
+  step(1);
+  EXPECT_NEAR(spine.localPosition().y, 0.0f, 1e-5f);
+  expectQuatNear(spine.localRotation(), Quat::euler(0, 20, 0));
+}
+
+TEST_F(AnimationTest, WrapModesAtAndPastTheEnd) {
+  struct Case {
+    ng::WrapMode mode;
+    float time;
+    float x;
+    bool playingAfter;
+  } cases[] = {
+      {ng::WrapMode::once, 1.0f, 1.0f, true},         {ng::WrapMode::once, 2.0f, 2.0f, false},
+      {ng::WrapMode::once, 3.0f, 2.0f, false},        {ng::WrapMode::loop, 2.5f, 0.5f, true},
+      {ng::WrapMode::pingPong, 2.5f, 1.5f, true},     {ng::WrapMode::pingPong, 4.0f, 0.0f, true},
+      {ng::WrapMode::clampForever, 2.0f, 2.0f, true}, {ng::WrapMode::clampForever, 9.0f, 2.0f, true},
+  };
+  auto clip = clipFrom(R"({"name": "slide", "curves": [
+      {"property": "localPosition.x", "interpolation": "linear", "keys": [[0, 0], [2, 2]]}]})");
+  for (const Case& c : cases) {
+    ng::SceneObject* o = ng::SceneObject::create("Slider");
+    auto* anim = o->addComponent<ng::Animation>();
+    anim->addClip(clip);
+    ng::AnimationState* s = anim->state("slide");
+    s->wrapMode = c.mode;
+    anim->play("slide");
+    s->speed = 0.0f;
+    s->time = c.time;
+    step(1);
+    EXPECT_NEAR(o->transform().localPosition().x, c.x, 1e-5f) << ng::wrapModeName(c.mode) << " at " << c.time;
+    EXPECT_EQ(anim->isPlaying("slide"), c.playingAfter) << ng::wrapModeName(c.mode) << " at " << c.time;
+    ng::destroy(o);
+  }
+}
+
+TEST_F(AnimationTest, CrossFadeBlendsOverItsTime) {
+  ng::SceneObject* o = ng::SceneObject::create("Door");
+  auto* anim = o->addComponent<ng::Animation>();
+  anim->addClip(holdX("closed", 0.0f));
+  anim->addClip(holdX("open", 10.0f));
+  anim->play("closed");
+  step(1);
+  EXPECT_EQ(o->transform().localPosition().x, 0.0f);
+  anim->crossFade("open", 0.5f);
+  step(15);
+  EXPECT_NEAR(o->transform().localPosition().x, 5.0f, 1e-3f);
+  EXPECT_TRUE(anim->isPlaying("closed"));
+  step(15);
+  EXPECT_NEAR(o->transform().localPosition().x, 10.0f, 1e-4f);
+  EXPECT_FALSE(anim->isPlaying("closed"));
+  EXPECT_TRUE(anim->isPlaying("open"));
+  // Blend adds a state's weight without touching the others.
+  anim->blend("closed", 1.0f, 0.0f);
+  step(1);
+  EXPECT_NEAR(o->transform().localPosition().x, 5.0f, 1e-4f);
+}
+
+TEST_F(AnimationTest, ClipsFromFilesPlayAutomaticallyAndBadNamesAreLogged) {
+  auto roots = build(R"({"objects": [{"name": "Lean", "components": [
+      {"type": "Animation", "clip": "anim/rider_lean_left.json", "wrapMode": 2}]}]})");
+  ASSERT_EQ(roots.size(), 1u);
+  auto* anim = roots[0]->getComponent<ng::Animation>();
+  ASSERT_TRUE(anim && anim->clip);
+  step(2);
+  EXPECT_TRUE(anim->isPlaying("LEFT"));
+  ng::logging::setQuiet(true);
+  ng::LogCapture log;
+  EXPECT_FALSE(anim->play("JUMP"));
+  ng::logging::setQuiet(false);
+  EXPECT_TRUE(log.contains("Animation.play on \"Lean\": no clip named \"JUMP\""));
+}
+
+TEST_F(AnimationTest, AnimatorBoolMovesBetweenStatesThroughTransition) {
+  ng::Assets::put<ng::AnimationClip>("anim/test_idle.json", holdX("idle", 0.0f));
+  ng::Assets::put<ng::AnimationClip>("anim/test_lean.json", holdX("lean", 4.0f));
+  std::string error;
+  auto controller = ng::AnimatorController::parse(R"({
+    "parameters": [{"name": "lean", "type": "bool"}],
+    "defaultState": "Idle",
+    "states": [
+      {"name": "Idle", "clip": "anim/test_idle.json",
+       "transitions": [{"to": "Lean", "duration": 0.5, "conditions": [{"parameter": "lean", "mode": "if"}]}]},
+      {"name": "Lean", "clip": "anim/test_lean.json",
+       "transitions": [{"to": "Idle", "duration": 0.25, "conditions": [{"parameter": "lean", "mode": "ifNot"}]}]}
+    ]})", "test.controller.json", error);
+  ASSERT_TRUE(controller) << error;
+  ng::SceneObject* o = ng::SceneObject::create("Shark");
+  auto* animator = o->addComponent<ng::Animator>();
+  animator->setController(controller);
+  step(5);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+  EXPECT_EQ(o->transform().localPosition().x, 0.0f);
+  animator->setBool("lean", true);
+  step(15);  // half of the 0.5 s transition
+  EXPECT_TRUE(animator->isInTransition());
+  EXPECT_NEAR(o->transform().localPosition().x, 2.0f, 0.15f);
+  step(16);
+  EXPECT_FALSE(animator->isInTransition());
+  EXPECT_EQ(animator->currentStateName(), "Lean");
+  EXPECT_NEAR(o->transform().localPosition().x, 4.0f, 1e-4f);
+  animator->setBool("lean", false);
+  step(20);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+  EXPECT_NEAR(o->transform().localPosition().x, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimationTest, ClipEventsCallOperationsAsTimePassesThem) {
+  ng::SceneObject* o = ng::SceneObject::create("Thrower");
+  auto* counter = o->addComponent<StepCounter>();
+  auto* anim = o->addComponent<ng::Animation>();
+  anim->addClip(clipFrom(R"({"name": "throw", "wrapMode": "loop", "length": 1,
+      "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, 0]]}],
+      "events": [{"time": 0.5, "function": "Step", "param": 3}]})"));
+  anim->play("throw");
+  step(29);
+  EXPECT_TRUE(counter->steps.empty());
+  step(2);
+  EXPECT_EQ(counter->steps, std::vector<int>{3});
+  step(60);
+  EXPECT_EQ(counter->steps.size(), 2u);
+}
+
+// Reaches for a point in the IK pass.
+class Reacher : public ng::Component {
+ public:
+  Vec3 goal;
+  void onIkPass(int) override {
+    auto* a = getComponent<ng::Animator>();
+    a->setIkPosition(ng::IkGoal::rightHand, goal);
+    a->setIkPositionWeight(ng::IkGoal::rightHand, 1.0f);
+    a->setIkHintPosition(ng::IkGoal::rightHand, {1, 2, 0});
+    a->setIkHintPositionWeight(ng::IkGoal::rightHand, 1.0f);
+  }
+};
+
+TEST_F(AnimationTest, IkPassBendsTwoBoneLimbToGoal) {
+  ng::SceneObject* body = ng::SceneObject::create("Body");
+  auto chain = [&](const char* name, ng::SceneObject* parent) {
+    ng::SceneObject* o = ng::SceneObject::create(name);
+    o->transform().setParent(&parent->transform(), false);
+    if (parent != body) o->transform().setLocalPosition({0, 1, 0});
+    return o;
+  };
+  ng::SceneObject* end = chain("Hand", chain("Forearm", chain("Arm", body)));
+  std::string error;
+  auto controller = ng::AnimatorController::parse(R"({"states": [{"name": "Still"}]})", "still", error);
+  ASSERT_TRUE(controller) << error;
+  auto* animator = body->addComponent<ng::Animator>();
+  animator->ikLimbs.push_back({static_cast<int>(ng::IkGoal::rightHand), "Arm", "Arm/Forearm", "Arm/Forearm/Hand"});
+  animator->setController(controller);
+  auto* reacher = body->addComponent<Reacher>();
+  reacher->goal = {1.2f, 0.5f, 0.0f};
+  step(1);
+  EXPECT_LT(ng::distance(end->transform().position(), reacher->goal), 1e-3f);
+  // The elbow bends toward the hint side (+x).
+  EXPECT_GT(body->transform().find("Arm/Forearm")->position().x, 0.0f);
+}
+
+}  // namespace
+}  // namespace ngtest

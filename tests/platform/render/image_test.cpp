@@ -1,0 +1,208 @@
+// Image tests: the RenderTest scene drawn offscreen and compared with a committed picture.
+// NG_UPDATE_GOLDEN=1 rewrites the reference pictures instead of comparing (then look at them!).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/devgui/devgui.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/image.h"
+#include "platform/render/image_effects.h"
+#include "platform/render/render_system.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Beside this file (CMake passes absolute source paths).
+const std::string kGoldenDir = std::filesystem::path(__FILE__).parent_path().string() + "/golden";
+
+// llvmpipe is deterministic for a given build, but edges may move by a shade between Mesa versions.
+constexpr int kChannelTolerance = 8;
+constexpr double kMaxDifferingShare = 0.002;
+
+class SceneImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ng::EngineOptions o;
+    o.headless = false;
+    o.fixedFrame = true;
+    o.windowWidth = 320;
+    o.windowHeight = 180;
+    o.dataDir = data_.path();
+    engine_ = std::make_unique<ng::Engine>(o);
+    render_ = engine_->system<ng::RenderSystem>();
+    ASSERT_NE(render_, nullptr);
+    ASSERT_FALSE(render_->headless()) << "no GL context: the offscreen video driver is needed";
+    ASSERT_TRUE(engine_->loadSceneNow("RenderTest"));
+  }
+
+  ng::Image shoot(int frames) {
+    engine_->stepFrames(frames);
+    return render_->lastFrame();
+  }
+
+  // Compares with the reference, or writes it when asked to.
+  void expectMatchesGolden(const ng::Image& img, const std::string& name) {
+    const std::string path = kGoldenDir + "/" + name;
+    if (std::getenv("NG_UPDATE_GOLDEN")) {
+      ASSERT_TRUE(ng::writePng(path, img));
+      return;
+    }
+    ng::Image golden;
+    std::string error;
+    ASSERT_TRUE(ng::readImage(path, golden, error)) << error;
+    ng::ImageDiff d = ng::compareImages(img, golden, kChannelTolerance);
+    ASSERT_TRUE(d.sameSize);
+    const double share = double(d.differingPixels) / (img.width * img.height);
+    if (share > kMaxDifferingShare) {
+      ng::writePng(data_.path() + "/" + name, img);
+      std::filesystem::copy_file(data_.path() + "/" + name, "/tmp/failed-" + name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_LE(share, kMaxDifferingShare) << d.differingPixels << " pixels differ (worst channel " << d.maxChannelDelta
+                                         << "); this run's picture is in /tmp/failed-" << name;
+  }
+
+  ngtest::TempDir data_;
+  std::unique_ptr<ng::Engine> engine_;
+  ng::RenderSystem* render_ = nullptr;
+};
+
+TEST_F(SceneImage, MatchesTheReferenceAndTheGreyVariantDoesNot) {
+  ng::Image img = shoot(30);
+  ASSERT_EQ(img.width, 320);
+  ASSERT_EQ(img.height, 180);
+  expectMatchesGolden(img, "RenderTest.png");
+
+  // The control: the same frame through the grey image effect must not pass for the reference.
+  ng::Camera::main()->getComponent<ng::GrayscaleEffect>()->setEnabled(true);
+  ng::Image grey = shoot(1);
+  ng::ImageDiff d = ng::compareImages(grey, img, kChannelTolerance);
+  EXPECT_GT(double(d.differingPixels) / (img.width * img.height), 0.2);
+  // Grey means equal channels everywhere.
+  const uint8_t* p = grey.pixel(160, 150);
+  EXPECT_NEAR(p[0], p[1], 2);
+  EXPECT_NEAR(p[1], p[2], 2);
+}
+
+TEST_F(SceneImage, ScreenshotRequestWritesThatFrameAsPng) {
+  const std::string path = data_.path() + "/shot.png";
+  render_->requestScreenshot(3, path);
+  engine_->stepFrames(2);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  engine_->stepFrames(1);
+  ng::Image shot;
+  std::string error;
+  ASSERT_TRUE(ng::readImage(path, shot, error)) << error;
+  ng::ImageDiff d = ng::compareImages(shot, render_->lastFrame(), 0);
+  EXPECT_TRUE(d.sameSize);
+  EXPECT_EQ(d.differingPixels, 0);
+}
+
+TEST(SceneImageHeadless, ScreenshotWithoutAFrameIsALogLineNotACrash) {
+  ng::logging::setQuiet(true);
+  ng::LogCapture cap;
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  auto* rs = e.system<ng::RenderSystem>();
+  ASSERT_NE(rs, nullptr);
+  EXPECT_TRUE(rs->headless());
+  ASSERT_TRUE(e.loadSceneNow("RenderTest"));
+  e.stepFrames(2);
+  EXPECT_EQ(rs->stats().cameras, 1);
+  EXPECT_FALSE(rs->saveScreenshot(dir.path() + "/none.png"));
+  EXPECT_TRUE(cap.contains("saveScreenshot"));
+  ng::logging::setQuiet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// Interface batches land in pixels from the top-left, tinted, and stay inside their clip rectangle.
+TEST(ScreenBatches, DrawOverTheCamerasInsideTheirClip) {
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.headless = false;
+  o.windowWidth = 200;
+  o.windowHeight = 100;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  auto* rs = e.system<ng::RenderSystem>();
+  ASSERT_TRUE(rs && !rs->headless());
+  auto* cam = e.createObject("Cam")->addComponent<ng::Camera>();
+  cam->backgroundColor = ng::Color::black();
+
+  ng::ScreenBatch b;
+  // A red quad over the left half of the top half, clipped to its left 50 pixels.
+  auto v = [](float x, float y) { return ng::ScreenVertex{x, y, 0, 0, 255, 0, 0, 255}; };
+  b.vertices = {v(0, 0), v(100, 0), v(100, 50), v(0, 50)};
+  b.indices = {0, 1, 2, 0, 2, 3};
+  b.clip = ng::Rect(0, 0, 50, 100);
+  rs->drawScreenBatch(b);
+  e.step();
+  EXPECT_EQ(rs->stats().screenBatches, 1);
+  const ng::Image& img = rs->lastFrame();
+  auto red = [&](int x, int y) { return img.pixel(x, y)[0]; };
+  EXPECT_EQ(red(10, 10), 255);
+  EXPECT_EQ(red(75, 10), 0);   // clipped
+  EXPECT_EQ(red(10, 75), 0);   // below the quad
+  // Batches are for one frame only.
+  e.step();
+  EXPECT_EQ(rs->lastFrame().pixel(10, 10)[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct GuiPanel : ng::Component {
+  int clicks = 0;
+  int passes = 0;
+  void onGui() override {
+    ++passes;
+    ng::devgui::box(ng::Rect(10, 10, 120, 60), "Debug");
+    if (ng::devgui::button(ng::Rect(20, 30, 100, 30), "Reset")) ++clicks;
+  }
+};
+
+// The developer interface reads the engine's input state, so injected clicks reach its buttons.
+TEST(DevGuiPass, InjectedClickPressesAButton) {
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.headless = false;
+  o.windowWidth = 200;
+  o.windowHeight = 100;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  ASSERT_FALSE(e.system<ng::RenderSystem>()->headless());
+  auto* panel = e.createObject("Panel")->addComponent<GuiPanel>();
+  e.step();
+  EXPECT_EQ(panel->passes, 1);
+  ng::Input::injectPointer(60, 45, true);
+  e.step();
+  ng::Input::injectPointer(60, 45, false);
+  e.step();
+  EXPECT_EQ(panel->clicks, 1);
+  // Outside a pass the wrappers do nothing.
+  EXPECT_FALSE(ng::devgui::button(ng::Rect(20, 30, 100, 30), "Reset"));
+}
+
+TEST(DevGuiPass, HeadlessRunsMakeNoGuiCalls) {
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  auto* panel = e.createObject("Panel")->addComponent<GuiPanel>();
+  e.stepFrames(3);
+  EXPECT_EQ(panel->passes, 0);
+}
+
+}  // namespace
