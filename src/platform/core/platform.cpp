@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -44,9 +45,11 @@ bool openUrl(const std::string& url) {
     logf("Platform.openUrl: cannot start xdg-open for {}", url);
     return false;
   }
-  // Reaped later by nobody else: wait without blocking the frame for long.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  // The opener is reaped off the main thread, so the frame never waits for the desktop.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
   return true;
 }
 

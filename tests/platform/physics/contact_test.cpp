@@ -158,7 +158,44 @@ TEST_F(TriggerTest, Destroying_the_receiver_in_its_own_handler_skips_its_later_c
   EXPECT_GE(zoneLog->count("trigger stay Ball"), 3);
 }
 
+TEST_F(TriggerTest, Kinematic_body_counts_as_a_body_for_triggers) {
+  ball->transform().setPosition(Vec3(-4, 0, 0));
+  auto* rb = ball->getComponent<Rigidbody>();
+  rb->setKinematic(true);
+  for (int i = 0; i < 60; ++i) {
+    rb->movePosition(rb->position() + Vec3(0.15f, 0, 0));
+    stepPhysics(1);
+  }
+  EXPECT_EQ(zoneLog->count("trigger enter Ball"), 1);
+  EXPECT_EQ(zoneLog->count("trigger exit Ball"), 1);
+}
+
 using CollisionTest = PhysicsTest;
+
+TEST_F(CollisionTest, Mesh_colliders_built_at_run_time_hold_bodies) {
+  // A triangle-mesh ground (two triangles, 20 m square) and a convex tetrahedron body dropped on it.
+  SceneObject* ground = object("MeshGround", Vec3(0, 0, 0));
+  auto* mesh = ground->addComponent<MeshCollider>();
+  mesh->setMesh({Vec3(-10, 0, -10), Vec3(10, 0, -10), Vec3(10, 0, 10), Vec3(-10, 0, 10)}, {0, 2, 1, 0, 3, 2});
+  SceneObject* rock = object("Rock", Vec3(0, 3, 0));
+  auto* hull = rock->addComponent<MeshCollider>();
+  hull->setConvex(true);
+  hull->setMesh({Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0, 0, 0.5f), Vec3(0, 0.8f, 0)}, {});
+  rock->addComponent<Rigidbody>();
+  auto* log = rock->addComponent<ContactLog>();
+  stepPhysics(150);
+  EXPECT_NEAR(rock->transform().position().y, 0.0f, 0.1f);
+  EXPECT_EQ(log->count("collision enter MeshGround"), 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast(Vec3(5, 5, 5), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider.get(), mesh);
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+  LogCapture logs;
+  mesh->setTriangles({0, 1, 99});
+  EXPECT_FALSE(Physics::raycast(Vec3(5, 5, 5), Vec3(0, -1, 0), hit, 10, Layers::kEverything, QueryTriggers::Ignore) &&
+               hit.collider.get() == mesh);
+  EXPECT_TRUE(logs.contains("MeshGround"));
+}
 
 TEST_F(CollisionTest, Landing_box_gets_upward_normal_and_impulse_and_the_floor_the_opposite) {
   SceneObject* f = floor();

@@ -14,6 +14,7 @@
 #include "platform/render/image.h"
 #include "platform/render/image_effects.h"
 #include "platform/render/render_system.h"
+#include "support/golden_image.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,9 +22,7 @@ namespace {
 // Beside this file (CMake passes absolute source paths).
 const std::string kGoldenDir = std::filesystem::path(__FILE__).parent_path().string() + "/golden";
 
-// llvmpipe is deterministic for a given build, but edges may move by a shade between Mesa versions.
-constexpr int kChannelTolerance = 8;
-constexpr double kMaxDifferingShare = 0.002;
+constexpr int kChannelTolerance = ngtest::kGoldenChannelTolerance;
 
 class SceneImage : public ::testing::Test {
  protected:
@@ -46,26 +45,8 @@ class SceneImage : public ::testing::Test {
     return render_->lastFrame();
   }
 
-  // Compares with the reference, or writes it when asked to.
   void expectMatchesGolden(const ng::Image& img, const std::string& name) {
-    const std::string path = kGoldenDir + "/" + name;
-    if (std::getenv("NG_UPDATE_GOLDEN")) {
-      ASSERT_TRUE(ng::writePng(path, img));
-      return;
-    }
-    ng::Image golden;
-    std::string error;
-    ASSERT_TRUE(ng::readImage(path, golden, error)) << error;
-    ng::ImageDiff d = ng::compareImages(img, golden, kChannelTolerance);
-    ASSERT_TRUE(d.sameSize);
-    const double share = double(d.differingPixels) / (img.width * img.height);
-    if (share > kMaxDifferingShare) {
-      ng::writePng(data_.path() + "/" + name, img);
-      std::filesystem::copy_file(data_.path() + "/" + name, "/tmp/failed-" + name,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    EXPECT_LE(share, kMaxDifferingShare) << d.differingPixels << " pixels differ (worst channel " << d.maxChannelDelta
-                                         << "); this run's picture is in /tmp/failed-" << name;
+    ngtest::expectMatchesGolden(img, kGoldenDir, name);
   }
 
   ngtest::TempDir data_;

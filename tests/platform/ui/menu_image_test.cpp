@@ -3,7 +3,6 @@
 // NG_UPDATE_GOLDEN=1 rewrites the reference pictures instead of comparing (then look at them!).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -12,13 +11,12 @@
 #include "platform/input/input.h"
 #include "platform/render/image.h"
 #include "platform/render/render_system.h"
+#include "support/golden_image.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const std::string kGoldenDir = std::filesystem::path(__FILE__).parent_path().string() + "/golden";
-constexpr int kChannelTolerance = 8;
-constexpr double kMaxDifferingShare = 0.002;
 
 class WindowMenuCalls final : public ng::Component {
  public:
@@ -54,20 +52,7 @@ TEST_P(MenuWindow, ScalesFromTheReferenceResolutionAndMatchesItsPicture) {
   ng::Image img = render_->lastFrame();
   ASSERT_EQ(img.width, w);
   ASSERT_EQ(img.height, h);
-  const std::string name = "MenuTest_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-  const std::string path = kGoldenDir + "/" + name;
-  if (std::getenv("NG_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(ng::writePng(path, img));
-    return;
-  }
-  ng::Image golden;
-  std::string error;
-  ASSERT_TRUE(ng::readImage(path, golden, error)) << error;
-  ng::ImageDiff d = ng::compareImages(img, golden, kChannelTolerance);
-  ASSERT_TRUE(d.sameSize);
-  const double share = double(d.differingPixels) / (img.width * img.height);
-  if (share > kMaxDifferingShare) ng::writePng("/tmp/failed-" + name, img);
-  EXPECT_LE(share, kMaxDifferingShare) << d.differingPixels << " pixels differ; see /tmp/failed-" << name;
+  ngtest::expectMatchesGolden(img, kGoldenDir, "MenuTest_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoSizes, MenuWindow, ::testing::Values(std::pair{640, 360}, std::pair{480, 480}));
