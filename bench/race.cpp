@@ -65,9 +65,6 @@ BENCHMARK(BM_RaceFrame);
 
 static void BM_RaceFrame_Baseline(benchmark::State& state) {
   ng::Engine engine(benchOptions());
-  // One static collider, as every level has: a physics world with nothing in it is built afresh each
-  // frame (so that runs repeat), which would make the "empty" frame the dearer one.
-  engine.createObject("Floor")->addComponent<ng::BoxCollider>();
   engine.stepFrames(2);
   for (auto _ : state) engine.step();
 }

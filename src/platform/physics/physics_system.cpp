@@ -231,6 +231,8 @@ void PhysicsSystem::remove(Joint& j) {
 void PhysicsSystem::physicsStep(float dt) {
   resetWorldIfEmpty();
   sync();
+  // Nothing to simulate: leave the fresh world unstepped, so it is not rebuilt again next step.
+  if (bodies_.empty() && colliders_.empty()) return;
   for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i]->simulate(dt);
   for (Rigidbody* rb : bodies_)
     if (rb->body_->getBroadphaseHandle()) rb->applyPending(dt);
