@@ -68,9 +68,9 @@ std::unique_ptr<AudioDevice> AudioDevice::open(const AudioDeviceOptions& options
     if (!out) {
       why = "no sound device" + (wanted ? " named '" + options.deviceName + "'" : std::string());
     } else {
-      const ALCchar* spec = alcGetString(out, ALC_ALL_DEVICES_SPECIFIER);
-      if (!spec) spec = alcGetString(out, ALC_DEVICE_SPECIFIER);
-      std::string name = spec ? spec : "";
+      const ALCchar* specifier = alcGetString(out, ALC_ALL_DEVICES_SPECIFIER);
+      if (!specifier) specifier = alcGetString(out, ALC_DEVICE_SPECIFIER);
+      std::string name = specifier ? specifier : "";
       ALCcontext* ctx = name == kNullDriverName ? nullptr : alcCreateContext(out, nullptr);
       if (ctx) {
         d->device_ = out;

@@ -88,7 +88,7 @@ class RawScene {
 
 class Driver final : public Component {
  public:
-  std::vector<Handle<Rigidbody>> bodies;  // in spec order
+  std::vector<Handle<Rigidbody>> bodies;  // in the order the scene describes them
   int steps = 0;
   float fastest = 0;  // the highest speed seen among the watched bodies
   void onPhysicsStep() override;
