@@ -14,13 +14,40 @@ extern char** environ;
 
 namespace ng::Platform {
 
-std::string name() { return "Linux"; }
-bool isMobile() { return false; }
-
-bool isEditor() {
-  const char* v = std::getenv("NITROGHOST_EDITOR");
-  return v && std::strcmp(v, "1") == 0;
+namespace {
+std::optional<Kind> pinned;
 }
+
+Kind kind() {
+  if (pinned) return *pinned;
+  const char* v = std::getenv("NITROGHOST_EDITOR");
+  return v && std::strcmp(v, "1") == 0 ? Kind::Editor : Kind::Desktop;
+}
+
+void setKindForTests(std::optional<Kind> k) { pinned = k; }
+
+const char* kindName(Kind k) {
+  switch (k) {
+    case Kind::Desktop: return "Desktop";
+    case Kind::Editor: return "Editor";
+    case Kind::Android: return "Android";
+    case Kind::IOS: return "IOS";
+  }
+  return "Desktop";
+}
+
+ScopedKind::ScopedKind(Kind k) : previous_(pinned) { pinned = k; }
+ScopedKind::~ScopedKind() { pinned = previous_; }
+
+std::string name() {
+  switch (kind()) {
+    case Kind::Android: return "Android";
+    case Kind::IOS: return "IPhonePlayer";
+    default: return "Linux";
+  }
+}
+bool isMobile() { return kind() == Kind::Android || kind() == Kind::IOS; }
+bool isEditor() { return kind() == Kind::Editor; }
 
 std::string systemLanguage() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

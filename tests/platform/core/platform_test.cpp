@@ -14,6 +14,31 @@ TEST(Platform, DesktopLinuxAndEditorOnlyByDeveloperSetting) {
   unsetenv("NITROGHOST_EDITOR");
 }
 
+TEST(Platform, TestsPinTheIdentityForOneScope) {
+  unsetenv("NITROGHOST_EDITOR");
+  struct Case {
+    ng::Platform::Kind kind;
+    bool mobile, editor;
+    const char* name;
+  } cases[] = {{ng::Platform::Kind::Desktop, false, false, "Linux"},
+               {ng::Platform::Kind::Editor, false, true, "Linux"},
+               {ng::Platform::Kind::Android, true, false, "Android"},
+               {ng::Platform::Kind::IOS, true, false, "IPhonePlayer"}};
+  for (auto& c : cases) {
+    ng::Platform::ScopedKind pin(c.kind);
+    EXPECT_EQ(ng::Platform::kind(), c.kind);
+    EXPECT_EQ(ng::Platform::isMobile(), c.mobile) << ng::Platform::kindName(c.kind);
+    EXPECT_EQ(ng::Platform::isEditor(), c.editor) << ng::Platform::kindName(c.kind);
+    EXPECT_EQ(ng::Platform::name(), c.name);
+  }
+  EXPECT_EQ(ng::Platform::kind(), ng::Platform::Kind::Desktop);
+  {
+    ng::Platform::ScopedKind outer(ng::Platform::Kind::Android);
+    { ng::Platform::ScopedKind inner(ng::Platform::Kind::IOS); }
+    EXPECT_EQ(ng::Platform::kind(), ng::Platform::Kind::Android);
+  }
+}
+
 TEST(Platform, SystemLanguageFromTheLocale) {
   struct Case {
     const char* lang;
