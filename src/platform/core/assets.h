@@ -40,7 +40,9 @@ class Assets {
   }
   // The path an asset was loaded from ("" for assets made at run time).
   static std::string pathOf(const void* asset);
-  static std::string fullPath(const std::string& path);
+  // The file an asset path names (paths::shippedFile): empty, with why in `error`, for a path that is not
+  // relative to the shipped-files folder or leads out of it.
+  static std::string fullPath(const std::string& path, std::string* error = nullptr);
   static void clearCache();
 
  private:

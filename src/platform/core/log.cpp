@@ -18,7 +18,26 @@ LogState& state() {
 }
 }  // namespace
 
-void log(std::string_view line) {
+// A log line is one line: control bytes that came with a value (a name or a path from a file, a
+// command-line argument) are written as \xNN, so they can neither break the line nor drive a terminal.
+std::string escapeControlBytes(std::string_view line) {
+  std::string out;
+  out.reserve(line.size() + 8);
+  for (char c : line) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) out += fmt::format("\\x{:02x}", u);
+    else out.push_back(c);
+  }
+  return out;
+}
+
+void log(std::string_view raw) {
+  std::string escaped;
+  std::string_view line = raw;
+  if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    escaped = escapeControlBytes(raw);
+    line = escaped;
+  }
   LogState& s = state();
   if (!s.quiet) {
     std::fwrite(line.data(), 1, line.size(), stderr);

@@ -9,7 +9,9 @@
 
 namespace ng {
 
+// Control bytes in the line (below 0x20, and 0x7f) are written as \xNN.
 void log(std::string_view line);
+std::string escapeControlBytes(std::string_view text);
 
 template <typename... Args>
 void logf(fmt::format_string<Args...> format, Args&&... args) {
@@ -37,7 +39,9 @@ class LogCapture {
   void clear() { lines_.clear(); }
 
  private:
-  friend void log(std::string_view line);
+  friend // Control bytes in the line (below 0x20, and 0x7f) are written as \xNN.
+void log(std::string_view line);
+std::string escapeControlBytes(std::string_view text);
   std::vector<std::string> lines_;
 };
 

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "platform/core/log.h"
-#include "platform/render/asset_path.h"
+#include "platform/io/paths.h"
 #include "platform/render/window.h"
 
 // Model files (assets/models/*.obj) are a subset of the Wavefront OBJ text format:
@@ -446,7 +446,9 @@ bool Mesh::parseModel(const std::string& text, Mesh& out, std::string& error) {
 
 std::shared_ptr<Mesh> Mesh::tryLoad(const std::string& path, std::string& error) {
   if (auto prim = primitiveByName(path)) return prim;
-  std::ifstream f(resolveAssetPath(path), std::ios::binary);
+  std::string file = paths::shippedFile(path, &error);
+  if (file.empty()) return nullptr;
+  std::ifstream f(file, std::ios::binary);
   if (!f) {
     error = "cannot open the model file " + path;
     return nullptr;
