@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine.reset();
+  ng::logging::flushRepeated();
   return status;
 }

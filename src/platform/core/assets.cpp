@@ -91,7 +91,8 @@ void Assets::clearCache() {
 }
 
 void Assets::logFailure(const std::string& path, const std::string& error) {
-  logf("Asset \"{}\" not loaded: {}", path, error);
+  // A missing asset asked for every frame would fill the log: repeats of one path are limited.
+  logging::repeated(path, "asset not loaded", fmt::format("Asset \"{}\" not loaded: {}", path, error));
 }
 
 }  // namespace ng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace ng {
@@ -61,6 +62,45 @@ bool setFile(const std::string& path) {
   return true;
 }
 void setQuiet(bool quiet) { state().quiet = quiet; }
+}  // namespace logging
+
+void RepeatLimit::log(std::string_view kind, std::string_view line) {
+  auto it = std::find_if(counts_.begin(), counts_.end(), [&](const Count& c) { return c.kind == kind; });
+  if (it == counts_.end()) it = counts_.insert(counts_.end(), Count{std::string(kind)});
+  if (it->logged < limit_) {
+    ++it->logged;
+    ng::log(line);
+  } else {
+    ++it->dropped;
+  }
+}
+
+void RepeatLimit::flush() {
+  for (const Count& c : counts_)
+    if (c.dropped > 0)
+      logf("{}: {} more lines like this ({}) were not logged", source_, c.dropped, c.kind);
+  counts_.clear();
+}
+
+namespace logging {
+namespace {
+std::map<std::string, std::unique_ptr<RepeatLimit>, std::less<>>& runLimits() {
+  static std::map<std::string, std::unique_ptr<RepeatLimit>, std::less<>> limits;
+  return limits;
+}
+}  // namespace
+
+void repeated(std::string_view source, std::string_view kind, std::string_view line) {
+  auto& limits = runLimits();
+  auto it = limits.find(source);
+  if (it == limits.end()) it = limits.emplace(std::string(source), std::make_unique<RepeatLimit>(std::string(source))).first;
+  it->second->log(kind, line);
+}
+
+void flushRepeated() {
+  for (auto& [source, limit] : runLimits()) limit->flush();
+  runLimits().clear();
+}
 }  // namespace logging
 
 LogCapture::LogCapture() { state().captures.push_back(this); }

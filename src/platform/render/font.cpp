@@ -26,12 +26,13 @@ std::shared_ptr<Font> Font::get(const std::string& path, int pixelSize) {
   std::string why;
   std::string file = paths::shippedFile(path, &why);
   if (file.empty()) {
-    logf("Font::get: {}", why);
+    logging::repeated(path, "font refused", "Font::get: " + why);
     return nullptr;
   }
   TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
   if (!f) {
-    logf("Font::get({}): cannot open the font: {}", path, TTF_GetError());
+    // Text asks again every frame while it has no font: repeats of one path are limited.
+    logging::repeated(path, "font not opened", fmt::format("Font::get({}): cannot open the font: {}", path, TTF_GetError()));
     return nullptr;
   }
   auto font = std::shared_ptr<Font>(new Font());
