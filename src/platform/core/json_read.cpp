@@ -34,7 +34,8 @@ struct PlacingParser : nlohmann::detail::json_sax_dom_parser<json> {
   explicit PlacingParser(json& root) : json_sax_dom_parser(root, false) {}
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
-    at = position;
+    // A number too big to hold is reported once it is read: point at its first character instead.
+    at = ex.id == 406 && position >= token.size() ? position - token.size() + 1 : position;
     message = ex.id == 406 ? "the number " + token + " is out of range for a double" : reason(ex.what());
     failed = true;
     return false;
