@@ -92,18 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readOnce(h, ok, roots, before, logs, "fuzz.json");
   }
   {
-    ng::Assets::clearCache();
+    // Each input is a template file of its own name, so the shipped assets it uses stay cached between
+    // inputs; the cache is emptied now and then to bound memory.
+    static unsigned long serial = 0;
+    if (++serial % 256 == 0) ng::Assets::clearCache();
+    const std::string name = "templates/Fuzz" + std::to_string(serial % 256) + ".json";
     {
       // A plain write: the atomic, flushed write of files::writeText costs a disk sync per input.
-      std::ofstream out(h.shipped + "/templates/Fuzz.json", std::ios::binary | std::ios::trunc);
+      std::ofstream out(h.shipped + "/" + name, std::ios::binary | std::ios::trunc);
       out << text;
       if (!out) std::abort();
     }
     ng::LogCapture logs;
     size_t before = h.engine->objectCount();
     std::vector<ng::SceneObject*> roots;
-    bool ok = h.engine->buildFromJson(R"({"objects": [{"name": "Host", "template": "templates/Fuzz.json"}]})",
-                                      "host.json", &roots);
+    bool ok = h.engine->buildFromJson(R"({"objects": [{"name": "Host", "template": ")" + name + R"("}]})", "host.json",
+                                      &roots);
     readOnce(h, ok, roots, before, logs, "host.json");
   }
   return 0;
