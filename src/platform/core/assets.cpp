@@ -90,6 +90,18 @@ void Assets::clearCache() {
   state().paths.clear();
 }
 
+void Assets::forget(const std::string& path) {
+  AssetState& s = state();
+  for (auto it = s.cache.begin(); it != s.cache.end();) {
+    if (it->first.second == path) {
+      s.paths.erase(it->second.get());
+      it = s.cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void Assets::logFailure(const std::string& path, const std::string& error) {
   // A missing asset asked for every frame would fill the log: repeats of one path are limited.
   logging::repeated(path, "asset not loaded", fmt::format("Asset \"{}\" not loaded: {}", path, error));

@@ -44,6 +44,8 @@ class Assets {
   // relative to the shipped-files folder or leads out of it.
   static std::string fullPath(const std::string& path, std::string* error = nullptr);
   static void clearCache();
+  // Drops the cached assets of one path (of every kind), so the next load reads the file again.
+  static void forget(const std::string& path);
 
  private:
   using ErasedLoader = std::function<std::shared_ptr<void>(const std::string&, std::string&)>;

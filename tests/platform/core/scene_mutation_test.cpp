@@ -195,7 +195,9 @@ TEST_F(SceneMutation, RealScenesAndTemplatesWithBadNumbersPathsAndCyclesAreRejec
     for (const auto& [original, isTemplate] : sources) {
       const std::string s = mutate(original, rng);
       watch.reading(s);
-      ng::Assets::clearCache();
+      // Only the mutants are read again; the shipped assets they use stay cached.
+      ng::Assets::forget("templates/Mutant.json");
+      ng::Assets::forget("templates/MutantB.json");
       if (isTemplate) ASSERT_TRUE(shipped.write("templates/Mutant.json", s));
       const char* file = isTemplate ? "host.json" : "mutated.json";
       size_t before = engine().objectCount();
@@ -213,8 +215,9 @@ TEST_F(SceneMutation, RealScenesAndTemplatesWithBadNumbersPathsAndCyclesAreRejec
           EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 0)
               << line;
       }
-      step();
     }
+    // A frame now and then frees what was destroyed and lets built objects run once.
+    step();
   }
   ng::logging::setQuiet(false);
   // Both outcomes happen, so the mutants are neither all harmless nor all broken.
