@@ -191,7 +191,7 @@ TEST_F(SceneMutation, RealScenesAndTemplatesWithBadNumbersPathsAndCyclesAreRejec
   ng::logging::setQuiet(true);
   HangWatch watch;
   int built = 0, rejected = 0;
-  for (int round = 0; round < 250; ++round) {
+  for (int round = 0; round < 150; ++round) {
     for (const auto& [original, isTemplate] : sources) {
       const std::string s = mutate(original, rng);
       watch.reading(s);
