@@ -198,7 +198,9 @@ TEST_F(SceneMutation, RealScenesAndTemplatesWithBadNumbersPathsAndCyclesAreRejec
       // Only the mutants are read again; the shipped assets they use stay cached.
       ng::Assets::forget("templates/Mutant.json");
       ng::Assets::forget("templates/MutantB.json");
-      if (isTemplate) ASSERT_TRUE(shipped.write("templates/Mutant.json", s));
+      if (isTemplate) {
+        ASSERT_TRUE(shipped.write("templates/Mutant.json", s));
+      }
       const char* file = isTemplate ? "host.json" : "mutated.json";
       size_t before = engine().objectCount();
       ng::LogCapture logs;
