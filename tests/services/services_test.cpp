@@ -158,9 +158,10 @@ TEST_F(Services, TheReloadTimerCountsScaledTime) {
 TEST_F(Services, ASecondControllerLeavesAndEachCloseIsRaisedOnce) {
   AdvoraHandler* first = controller(ng::AdFill::Fill);
   ng::SceneObject* second = engine().createObject("Ads2");
+  const ng::Handle<ng::SceneObject> copy = second->handle();
   second->addComponent<AdvoraHandler>();
   step(2);
-  EXPECT_FALSE(second->handle()) << "the copy destroys its own object";
+  EXPECT_FALSE(copy) << "the copy destroys its own object";
   EXPECT_EQ(AdvoraHandler::instance.get(), first);
   int closes = 0;
   AdvoraHandler::OnRewardVideoClosed.add([&] { ++closes; });
