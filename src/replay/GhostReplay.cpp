@@ -48,7 +48,9 @@ GhostReplayContainer::GhostReplayContainer(const GhostRecordContainer& recording
   auto trackFrom = [&](const GhostRecordStruct& t, bool newGhost) {
     GhostReplayStruct r(t, nullptr);
     Ghostable* g = t.trackedObject.get();
-    if (newGhost && g && !g->isBone) r.setGhost(Ghostable::InstantiateSavedMesh(g->id, g->materialsPath, g->isSkinned));
+    // The load already reported an id that names no mesh.
+    if (newGhost && g && !g->isBone)
+      r.setGhost(Ghostable::InstantiateSavedMesh(g->id, g->materialsPath, g->isSkinned, nullptr, {}, true));
     return r;
   };
   for (size_t j = 0; j < tracks.size(); ++j) {

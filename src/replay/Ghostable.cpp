@@ -104,7 +104,8 @@ bool Ghostable::shownNow() const {
 }
 
 ng::SceneObject* Ghostable::InstantiateSavedMesh(const std::string& id, const std::vector<std::string>& materialsPath,
-                                                 bool isSkinned, std::string* error, const std::string& source) {
+                                                 bool isSkinned, std::string* error, const std::string& source,
+                                                 bool quiet) {
   const std::string where = source.empty() ? std::string("ghost") : source;
   if (!ghostnames::isSafe(id)) {
     std::string why = "object id \"" + id + "\" cannot name a ghost resource";
@@ -112,7 +113,7 @@ ng::SceneObject* Ghostable::InstantiateSavedMesh(const std::string& id, const st
       if (error) *error = why;
       return nullptr;
     }
-    ng::logf("{}: {}; the ghost is built empty", where, why);
+    if (!quiet) ng::logf("{}: {}; the ghost is built empty", where, why);
   }
   if (!isSkinned) {
     ng::SceneObject* o = ng::SceneObject::create("Ghost - " + id);
@@ -129,7 +130,7 @@ ng::SceneObject* Ghostable::InstantiateSavedMesh(const std::string& id, const st
     if (ghostnames::isSafe(id)) {
       std::string meshError;
       r->mesh = ng::Assets::tryLoad<ng::Mesh>("VesperinePro/" + id + ".obj", meshError);
-      if (!r->mesh) ng::logf("{}: object id \"{}\" names no ghost mesh ({}); the ghost is built empty", where, id, meshError);
+      if (!r->mesh && !quiet) ng::logf("{}: object id \"{}\" names no ghost mesh ({}); the ghost is built empty", where, id, meshError);
     }
     o->setActive(false);
     if (holder()) o->transform().setParent(holder(), false);

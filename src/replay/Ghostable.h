@@ -58,10 +58,11 @@ class Ghostable : public ng::Component {
 
   // Builds an inactive ghost under the engine's ghost holder. An id that names no mesh builds the ghost
   // without one (one log line); a skinned id whose model or bone templates are missing builds nothing and
-  // returns nullptr with `error` set. `source` names the file in messages.
+  // returns nullptr with `error` set. `source` names the file in messages; `quiet` drops the line (a
+  // second build of a ghost whose id was already reported).
   static ng::SceneObject* InstantiateSavedMesh(const std::string& id, const std::vector<std::string>& materialsPath,
                                                bool isSkinned, std::string* error = nullptr,
-                                               const std::string& source = {});
+                                               const std::string& source = {}, bool quiet = false);
   // A copy of the object under the ghost holder; the original is destroyed.
   static ng::SceneObject* InstantiateCopy(ng::SceneObject* original);
   // Copies every authored field of other into component when both are of the same type and returns

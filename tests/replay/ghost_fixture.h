@@ -91,7 +91,9 @@ class GhostTest : public EngineTest {
   // Shipped files of this test only: its replay folder is empty, the ghost meshes are the real ones.
   std::string useOwnShippedFiles() {
     std::string real = ng::paths::shippedFilesPath();
-    std::filesystem::create_directory_symlink(real + "/VesperinePro", shipped_.path() + "/VesperinePro");
+    std::filesystem::create_directory(shipped_.path() + "/VesperinePro");
+    for (const auto& n : ng::files::list(real + "/VesperinePro"))
+      std::filesystem::create_symlink(real + "/VesperinePro/" + n, shipped_.path() + "/VesperinePro/" + n);
     ng::paths::setShippedFilesPath(shipped_.path());
     return shipped_.path();
   }
