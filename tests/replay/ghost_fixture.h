@@ -94,6 +94,10 @@ class GhostTest : public EngineTest {
     std::filesystem::create_directory(shipped_.path() + "/VesperinePro");
     for (const auto& n : ng::files::list(real + "/VesperinePro"))
       std::filesystem::create_symlink(real + "/VesperinePro/" + n, shipped_.path() + "/VesperinePro/" + n);
+    // Everything else (scenes, templates, materials) is seen as it is.
+    for (const auto& n : ng::files::list(real))
+      if (n != "VesperinePro" && n != "Zu_Replays")
+        std::filesystem::create_symlink(real + "/" + n, shipped_.path() + "/" + n);
     ng::paths::setShippedFilesPath(shipped_.path());
     return shipped_.path();
   }
