@@ -1,5 +1,8 @@
 #include "replay/GhostRecord.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -11,24 +14,30 @@ NG_COMPONENT(GhostRecordHandler) {}
 // GhostMovements
 
 void GhostMovements::set(float key, const GhostTransform& t) {
-  auto [it, added] = slot_.try_emplace(key, keys_.size());
-  if (!added) {
-    values_[it->second] = t;
+  if (keys_.empty() || key > keys_.back()) {
+    keys_.push_back(key);
+    values_.push_back(t);
     return;
   }
-  keys_.push_back(key);
-  values_.push_back(t);
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+  size_t at = static_cast<size_t>(it - keys_.begin());
+  if (it != keys_.end() && *it == key) {
+    values_[at] = t;
+    return;
+  }
+  keys_.insert(it, key);
+  values_.insert(values_.begin() + static_cast<std::ptrdiff_t>(at), t);
 }
 
 const GhostTransform* GhostMovements::find(float key) const {
-  auto it = slot_.find(key);
-  return it == slot_.end() ? nullptr : &values_[it->second];
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+  if (it == keys_.end() || *it != key) return nullptr;
+  return &values_[static_cast<size_t>(it - keys_.begin())];
 }
 
 void GhostMovements::reserve(size_t n) {
   keys_.reserve(n);
   values_.reserve(n);
-  slot_.reserve(n);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -53,6 +62,58 @@ void GhostRecordStruct::AddMovement(float time) {
   }
   skipped = 0;
 }
+
+namespace {
+
+// out[i - 1] = the spherical interpolation from q0 to q1 at i / c, as Euler degrees, for i = 1..c. The
+// same blend as the engine's slerp, with the interval's angle worked out once rather than per entry.
+void interpolateRotations(ng::Vec3 e0, ng::Vec3 e1, ng::Quat q0, ng::Quat q1, int c, std::vector<ng::Vec3>& out) {
+  const float cf = static_cast<float>(c);
+  // A side-view bike turns about z alone: there the sphere's path is the angle's own shorter way round,
+  // which needs no conversion per entry.
+  if (e0.x == 0 && e0.y == 0 && e1.x == 0 && e1.y == 0 && std::isfinite(e0.z) && std::isfinite(e1.z)) {
+    float delta = std::fmod(e1.z - e0.z, 360.0f);
+    if (delta > 180.0f) delta -= 360.0f;
+    if (delta < -180.0f) delta += 360.0f;
+    if (std::fabs(delta) < 179.0f) {
+      for (int i = 1; i <= c; ++i) {
+        float z = std::fmod(e0.z + delta * (static_cast<float>(i) / cf), 360.0f);
+        if (z < 0) z += 360.0f;
+        if (z >= 360.0f) z -= 360.0f;
+        out[static_cast<size_t>(i - 1)] = {0, 0, z};
+      }
+      return;
+    }
+  }
+  if (q0 == q1) {
+    const ng::Vec3 e = q0.normalized().eulerAngles();
+    for (int i = 0; i < c; ++i) out[static_cast<size_t>(i)] = e;
+    return;
+  }
+  float d = ng::dot(q0, q1);
+  if (d < 0.0f) {
+    q1 = {-q1.x, -q1.y, -q1.z, -q1.w};
+    d = -d;
+  }
+  const bool nearlyEqual = d > 0.9995f;
+  const float theta = nearlyEqual ? 0.0f : std::acos(d);
+  const float sinTheta = nearlyEqual ? 1.0f : std::sin(theta);
+  for (int i = 1; i <= c; ++i) {
+    const float t = static_cast<float>(i) / cf;
+    float wa, wb;
+    if (nearlyEqual) {
+      wa = 1.0f - t;
+      wb = t;
+    } else {
+      wa = std::sin((1.0f - t) * theta) / sinTheta;
+      wb = std::sin(t * theta) / sinTheta;
+    }
+    ng::Quat r{wa * q0.x + wb * q1.x, wa * q0.y + wb * q1.y, wa * q0.z + wb * q1.z, wa * q0.w + wb * q1.w};
+    out[static_cast<size_t>(i - 1)] = r.normalized().eulerAngles();
+  }
+}
+
+}  // namespace
 
 std::shared_ptr<GhostMovements> GhostRecordStruct::fill(const GhostMovements& samples, int skip) {
   GhostRecordStruct scratch;
@@ -88,10 +149,8 @@ std::shared_ptr<GhostMovements> GhostRecordStruct::fillFrom(const GhostMovements
     track.scaleZ = s.scale.z - p.scale.z;
     track.prevRotation = ng::Quat::euler(p.rotation);
     track.targetRoation = ng::Quat::euler(s.rotation);
-    for (int i = 1; i <= c; ++i) {
-      track.resultRotation = ng::slerp(track.prevRotation, track.targetRoation, static_cast<float>(i) / cf);
-      track.pfAngles[static_cast<size_t>(i - 1)] = track.resultRotation.eulerAngles();
-    }
+    interpolateRotations(p.rotation, s.rotation, track.prevRotation, track.targetRoation, c, track.pfAngles);
+    track.resultRotation = track.targetRoation;
     // Each quotient first, then times g, in single precision.
     const float qt = track._dt / cf, qx = track._dx / cf, qy = track._dy / cf, qz = track._dz / cf;
     const float qsx = track.scaleX / cf, qsy = track.scaleY / cf, qsz = track.scaleZ / cf;

@@ -5,14 +5,15 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/object.h"
 #include "replay/Ghostable.h"
 
-// Samples by key (seconds since the start of the recording), in insertion order; a sample stored under
-// a key that is already there replaces the earlier one where it stands.
+// Samples by key (seconds since the start of the recording). Keys ascend in insertion order (every
+// recording and every fill stores them so); a sample stored under a key that is already there replaces
+// the earlier one where it stands, and a key below the last one is put in its place so that the keys
+// always ascend for the replay's bisection.
 class GhostMovements {
  public:
   void set(float key, const GhostTransform& t);
@@ -26,7 +27,6 @@ class GhostMovements {
  private:
   std::vector<float> keys_;
   std::vector<GhostTransform> values_;
-  std::unordered_map<float, size_t> slot_;
 };
 
 struct GhostRecordStruct {

@@ -108,7 +108,8 @@ ng::Routine StreamFileReader::ReadInfo(std::string name) {
   StreamFileReader* self = instance.get();
   std::shared_ptr<ng::ShippedFileRequest> www = ng::ShippedFileRequest::get(source);
   if (self) self->www = www;
-  co_await ng::wait::until([www] { return www->done(); });
+  // Looked at once per frame; no awaiter holding the request is made, so nothing but this frame owns it.
+  while (!www->done()) co_await ng::wait::frame();
 
   const std::string destination = ng::paths::join(ReplayFolder::persistentFolder(), landing);
   if (www->error().empty()) {

@@ -77,6 +77,27 @@ TEST_F(ReplayTest, TwoSamplesFillToFortyOneEntries) {
   EXPECT_EQ(GhostRecordStruct::fill(read, 1)->size(), 17u);
 }
 
+TEST_F(ReplayTest, TurnsAboutZAloneTakeTheShorterWayLikeTheSphere) {
+  struct Case {
+    float from, to;
+  };
+  const Case cases[] = {{350, 20}, {20, 350}, {0, 170}, {90, 90}, {10, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    SCOPED_TRACE(c.to);
+    GhostMovements read;
+    read.set(0, GhostTransform({0, 0, 0}, {1, 1, 1}, {0, 0, c.from}, true));
+    read.set(0.12f, GhostTransform({0, 0, 0}, {1, 1, 1}, {0, 0, c.to}, true));
+    auto filled = GhostRecordStruct::fill(read, 5);
+    const ng::Quat q0 = ng::Quat::euler(0, 0, c.from), q1 = ng::Quat::euler(0, 0, c.to);
+    for (int g = 1; g <= 40; ++g) {
+      ng::Quat want = ng::slerp(q0, q1, static_cast<float>(g) / 40.0f);
+      ng::Quat got = ng::Quat::euler(filled->values()[static_cast<size_t>(g)].rotation);
+      EXPECT_GT(std::fabs(ng::dot(want, got)), 0.99999f) << g;
+    }
+  }
+}
+
 TEST_F(ReplayTest, OpponentReplayWiresVehicleIconHolderAndEffectsChannel) {
   FakeRaceLinks* race = addRaceLinks();
   ghostfile::File f = bikeFile("Level_3_2", 3);
