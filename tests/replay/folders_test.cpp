@@ -74,6 +74,30 @@ TEST_F(FoldersTest, OnDesktopASavedRecordingLoadsAgainAndShippedGhostsStillRead)
   EXPECT_TRUE(ng::files::isDirectory(ReplayFolder::shippedFolder()));
 }
 
+TEST_F(FoldersTest, FileOperationsKeepToTheReplayFolder) {
+  ng::LogCapture log;
+  EXPECT_FALSE(v->shareReplay("absent"));
+  EXPECT_TRUE(log.contains("No such file"));
+  v->deleteSavedReplay("absent");
+  EXPECT_TRUE(log.contains("No such replay: absent - Deleting aborted"));
+  // Receiving writes from the start and does not shorten a longer file: the tail stays and is ignored.
+  auto longer = ghostfile::encode(bikeFile("Shared", 4));
+  auto shorter = ghostfile::encode(bikeFile("Shared", 2));
+  ASSERT_TRUE(v->receiveReplay("Shared", longer));
+  ASSERT_TRUE(v->receiveReplay("Shared", shorter));
+  EXPECT_TRUE(v->isReplayExisting("Shared"));
+  auto bytes = v->shareReplay("Shared");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), longer.size());
+  std::string id = v->loadReplay("Shared");
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(GhostReplayHandler::recordedObjects.back()->replayCollection[0].timeSteps().size(), 41u);
+  v->deleteSavedReplay("Shared");
+  EXPECT_FALSE(v->isReplayExisting("Shared"));
+  EXPECT_FALSE(v->receiveReplay("a/b", shorter));
+  EXPECT_TRUE(log.contains("cannot name a file"));
+}
+
 class CopierTest : public ngtest::GhostTest {
  protected:
   void SetUp() override {
@@ -157,6 +181,18 @@ TEST_F(CopierTest, FailuresLeaveTheNextCopyFree) {
   step(3);
   EXPECT_EQ(announced.back().name, "Level_1_3");
   EXPECT_TRUE(announced.back().fileThere);
+  // An address is fetched as it stands, through the reader of local files only, and lands under its
+  // last part; an address of another host fails like any fetch.
+  const std::string address = "file://" + ReplayFolder::shippedFolder() + "/Level_1_1";
+  copy(address);
+  copy("http://example.com/Level_7_7");
+  step(4);
+  ASSERT_GE(announced.size(), 2u);
+  EXPECT_EQ(announced[announced.size() - 2].name, address);
+  EXPECT_TRUE(ng::files::exists(persistentFile("Level_1_1")));
+  EXPECT_EQ(announced.back().name, "http://example.com/Level_7_7");
+  EXPECT_FALSE(ng::files::exists(persistentFile("Level_7_7")));
+  EXPECT_FALSE(StreamFileReader::isDone);
   // Names that would leave the folder are refused; the copy still ends and frees the turn.
   ng::LogCapture log;
   copy("../escape");
