@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "ghost_fixture.h"
 #include "platform/core/time.h"
@@ -334,4 +335,42 @@ TEST_F(ReplayTest, AFailedReadLogsOneLineKeepsTheEarlierEntryAndLeavesNoGhosts) 
   EXPECT_FALSE(replayOf(id).replayCollection[1].myMesh->mesh);
   // Unsafe names never reach a path.
   EXPECT_EQ(v->loadReplay("../prefs"), "");
+}
+
+TEST_F(ReplayTest, MutatedFilesLoadOrFailWithOneLine) {
+  writeRiderTemplates();
+  ghostfile::File f = bikeFile("Fuzz", 3);
+  f.objects.push_back(riderRecord("Fuzz", "Rider", true, false));
+  f.objects.push_back(riderRecord("Fuzz", "Hip", false, true));
+  f.objects.push_back(riderRecord("Fuzz", "Head", false, true));
+  const auto good = ghostfile::encode(f);
+  const std::string path = persistentFile("Fuzz");
+  std::mt19937 rng(7);
+  int loaded = 0;
+  for (int round = 0; round < 300; ++round) {
+    auto b = good;
+    for (int e = 0; e < 3; ++e) {
+      size_t at = std::uniform_int_distribution<size_t>(0, b.size() - 1)(rng);
+      if (e == 2 && round % 3 == 0)
+        b.resize(at);
+      else
+        b[at] = static_cast<uint8_t>(rng());
+      if (b.empty()) break;
+    }
+    writeGhost(path, ghostfile::File{});
+    ASSERT_TRUE(ng::files::writeBytes(path, b));
+    ng::LogCapture log;
+    std::string id = v->loadReplay("Fuzz");
+    if (id.empty()) {
+      ASSERT_EQ(log.count(path + ": offset "), 1) << "round " << round << ::testing::PrintToString(log.lines());
+    } else {
+      ++loaded;
+      v->startReplaying(id);
+      step();
+      v->stopReplaying(id);
+    }
+  }
+  step();
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, 300);
 }
