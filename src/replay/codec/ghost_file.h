@@ -84,7 +84,7 @@ std::vector<uint8_t> encode(const File& file);
 // is allocated from it.
 ReadResult decode(std::span<const uint8_t> bytes);
 
-// The pieces, for tests and tools.
+// Building blocks, for tests and tools.
 bool isValidUtf8(std::string_view text);
 void append7BitLength(std::vector<uint8_t>& out, uint32_t value);
 
