@@ -10,6 +10,8 @@
 #include "flow/UIManager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
+#include "replay/GhostLinks.h"
+#include "replay/GhostRecord.h"
 #include "replay/OpponentVehicle.h"
 #include "rider/PlayerVehicle.h"
 #include "flow/GlobalValues.h"
@@ -596,13 +598,27 @@ ng::Routine GamePlayUIManager::ShowGameWinALert(int rankNew) {
   if (bike) bike->isInPlayScene = false;
   OnPlayerFinishedLevelEvent.raise();
   if (bike) ng::logf("LENGTH = {}", bike->bodyTransform().position().x - BikeController::plrStartingPosition.x);
-  // The finish time comes with the replay control, which this build does not have yet.
-  if (SoundManager::instance) {
+  // The finish time, for every place: the player's live recording, when the race ghost control runs and
+  // is not recording an opponent. Its own copy of the time comes with that control.
+  RecordingManagerLink* recording = ghostlinks::recording();
+  if (recording && !recording->isOpponentRecording()) {
+    const std::string name = recording->playerFileName();
+    for (const auto& rec : GhostRecordHandler::trackedObjects)
+      if (rec && rec->name == name) {
+        rec->finishedTime = ng::Time::time() - rec->startedTime;
+        break;
+      }
+  }
+  if (SoundManager::instance && !(recording && recording->isOpponentRecording())) {
     setActive(gameplayInterface, false);
     setActive(pauseMenu, false);
     setActive(gameLooseMenu, false);
   }
   OnLevelCompleted.raise();
+  if (recording && recording->isOpponentRecording()) {
+    ng::log("Try CheckOnGround");
+    co_return;
+  }
   startRoutine(DelayEffect(playerRank));
 }
 

@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/rewarded_video.h"
+#include "replay/GhostLinks.h"
+#include "replay/GhostRecord.h"
 
 namespace {
 
@@ -235,3 +237,54 @@ TEST_F(SkipTest, TheDoubleMoneyButtonsLaunchTheVideoAndPayNothingElse) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Finish time
+
+namespace {
+// The race ghost control as the ghost engine sees it, standing in for the part that comes later.
+class RecordingStandIn : public ng::Component, public RecordingManagerLink {
+ public:
+  bool opponentRecording = false;
+  std::string playerFileName() const override { return "playerFile"; }
+  std::string opponentFileName(int k) const override { return "Level_1_" + std::to_string(k); }
+  bool isOpponentRecording() const override { return opponentRecording; }
+  void PlrReplayFinished() override {}
+};
+}  // namespace
+
+TEST_F(OutcomeTest, TheFinishTimeIsTakenForEveryPlaceFromThePlayersRecording) {
+  for (int place : {1, 3}) {
+    SCOPED_TRACE(place);
+    restartClean();
+    begin();
+    RecordingStandIn* rec = engine().createObject("Recording")->addComponent<RecordingStandIn>();
+    ghostlinks::recordingManager = rec;
+    auto other = std::make_shared<GhostRecordContainer>();
+    other->name = "Level_1_1";
+    auto mine = std::make_shared<GhostRecordContainer>();
+    mine->name = "playerFile";
+    mine->startedTime = ng::Time::time();
+    GhostRecordHandler::trackedObjects = {other, mine};
+    stepSeconds(2.0f);
+    hud->ShowGameWin(place);
+    step(2);
+    EXPECT_NEAR(mine->finishedTime, 2.0f, 0.05f);
+    EXPECT_EQ(other->finishedTime, 0.0f);
+    GhostRecordHandler::trackedObjects.clear();
+    ghostlinks::recordingManager.reset();
+  }
+}
+
+TEST_F(OutcomeTest, AnOpponentRecordingRunStopsAfterTheFinishStep) {
+  begin();
+  RecordingStandIn* rec = engine().createObject("Recording")->addComponent<RecordingStandIn>();
+  rec->opponentRecording = true;
+  ghostlinks::recordingManager = rec;
+  ng::LogCapture log;
+  hud->ShowGameWin(1);
+  stepSeconds(4.0f);
+  EXPECT_TRUE(log.contains("Try CheckOnGround"));
+  EXPECT_EQ(GamePlayUIManager::WIN_STATUS, Ended);
+  EXPECT_FALSE(ng::Prefs::hasKey("isLevelComplete"));
+  ghostlinks::recordingManager.reset();
+}
