@@ -22,6 +22,9 @@ struct Options {
   std::vector<std::string> screenshots;  // FRAME:PATH
   int width = 1280;
   int height = 720;
+  // The rewarded-video stand-in's fill: "fill", "fail" or "never".
+  std::string ads = "fill";
+  bool signedOut = false;
 };
 
 void addOptions(CLI::App& cli, Options& o);
@@ -33,6 +36,8 @@ bool parseScreenshot(const std::string& spec, long long* frame, std::string* pat
 int screenshotsNotWritten(Engine& engine);
 // Options that act on a running engine (input scripts, screenshots).
 void applyRunOptions(Engine& engine, const Options& o);
+// Options that shape the services before the engine is made (rewarded video, game services).
+void applyServiceOptions(const Options& o);
 
 }  // namespace app
 }  // namespace ng

@@ -402,7 +402,9 @@ TEST(PrefsReadOnly, AReadOnlyCopyIsReadAndChangesStayInMemoryWithOneLine) {
     const std::string path = folder.file("prefs.db");
     ASSERT_TRUE(ng::files::writeBytes(path, *stored));
     ASSERT_EQ(chmod(path.c_str(), c.folderReadOnly ? 0644 : 0444), 0);
-    if (c.folderReadOnly) ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    if (c.folderReadOnly) {
+      ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    }
     const auto listing = ng::files::list(folder.path());
 
     for (int run = 0; run < 2; ++run) {
