@@ -295,7 +295,7 @@ Component* SceneObject::addComponent(std::string_view typeName) {
   }
   auto c = t->create();
   Component* raw = c.get();
-  attach(std::move(c), t->hooks, t);
+  attach(std::move(c), t->calls, t);
   return raw;
 }
 
@@ -308,10 +308,11 @@ Component* SceneObject::getComponent(std::string_view typeName) const {
   return nullptr;
 }
 
-void SceneObject::attach(std::unique_ptr<Component> c, uint32_t hooks, const ComponentType* type) {
+void SceneObject::attach(std::unique_ptr<Component> c, const detail::ComponentCalls* calls,
+                         const ComponentType* type) {
   Component* raw = c.get();
   raw->object_ = this;
-  raw->hooks_ = hooks;
+  raw->calls_ = calls;
   raw->type_ = type ? type : Registry::find(typeid(*raw));
   components_.push_back(std::move(c));
   if (registered_ && activeInHierarchy_) {
