@@ -523,9 +523,9 @@ void Routine::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    logf("Routine \"{}\" stopped by an error: {}", state ? state->name : "", e.what());
+    logf("Routine \"{}\" stopped by an error: {}", state ? state->info->name : "", e.what());
   } catch (...) {
-    logf("Routine \"{}\" stopped by an unknown error", state ? state->name : "");
+    logf("Routine \"{}\" stopped by an unknown error", state ? state->info->name : "");
   }
 }
 
@@ -533,15 +533,38 @@ namespace detail {
 void setWait(Routine::Handle h, WaitKind kind, double amount, std::function<bool()> cond, uint64_t routine) {
   RoutineState* r = h.promise().state;
   if (!r) return;
-  Engine::Clock& c = engine().clock();
+  // A routine with a scheduler state runs under the current engine.
+  const Engine& e = *g_current;
+  const Engine::Clock& c = e.clock();
   r->kind = kind;
   r->amount = amount;
-  r->cond = std::move(cond);
+  // Most waits carry no condition: leave the empty one alone.
+  if (cond || r->hasCond) {
+    r->info->cond = std::move(cond);
+    r->hasCond = static_cast<bool>(r->info->cond);
+  }
   r->waitFor = routine;
   r->start = kind == WaitKind::RealSeconds ? c.realtime : c.time;
-  r->startFrame = c.frameCount;
-  r->startStep = c.physicsStepCount;
-  r->startPass = engine().endOfFramePass();
+  r->startCount = kind == WaitKind::PhysicsStep ? c.physicsStepCount
+                  : kind == WaitKind::EndOfFrame ? e.endOfFramePass()
+                                                 : c.frameCount;
+}
+void setWait(Routine::Handle h, WaitKind kind, double amount) {
+  RoutineState* r = h.promise().state;
+  if (!r) return;
+  const Engine& e = *g_current;
+  const Engine::Clock& c = e.clock();
+  r->kind = kind;
+  r->amount = amount;
+  if (r->hasCond) {
+    r->info->cond = nullptr;
+    r->hasCond = false;
+  }
+  r->waitFor = 0;
+  r->start = kind == WaitKind::RealSeconds ? c.realtime : c.time;
+  r->startCount = kind == WaitKind::PhysicsStep ? c.physicsStepCount
+                  : kind == WaitKind::EndOfFrame ? e.endOfFramePass()
+                                                 : c.frameCount;
 }
 void startRoutineOn(Component& c, Routine r, const std::string& name) { c.startRoutine(name, std::move(r)); }
 void logBadArgument(const Component& c, std::string_view op, const Value& arg) {
@@ -578,9 +601,9 @@ RoutineHandle Engine::startRoutine(Component& host, Routine routine, std::string
   auto state = std::make_unique<RoutineState>();
   RoutineState* r = state.get();
   r->id = nextRoutineId_++;
-  r->host = Handle<Component>(&host);
-  r->hostRaw = &host;
-  r->name = std::move(name);
+  r->info->host = Handle<Component>(&host);
+  r->info->hostRaw = &host;
+  r->info->name = std::move(name);
   r->h = routine.release();
   r->h.promise().state = r;
   routineById_[r->id] = r;
@@ -597,11 +620,13 @@ void Engine::resumeRoutine(RoutineState& r) {
   r.h.resume();
   r.running = false;
   if (r.ended || r.h.done()) endRoutine(r);
-  else if (r.kind == WaitKind::Routine) {
-    auto it = routineById_.find(r.waitFor);
-    if (it == routineById_.end() || it->second->ended) resumeRoutine(r);
-    else it->second->waiters.push_back(r.id);
-  }
+  else if (r.kind == WaitKind::Routine) waitForRoutine(r);
+}
+
+void Engine::waitForRoutine(RoutineState& r) {
+  auto it = routineById_.find(r.waitFor);
+  if (it == routineById_.end() || it->second->ended) resumeRoutine(r);
+  else it->second->info->waiters.push_back(r.id);
 }
 
 void Engine::endRoutine(RoutineState& r) {
@@ -613,13 +638,13 @@ void Engine::endRoutine(RoutineState& r) {
     r.h = {};
     h.destroy();
   }
-  auto waiters = std::move(r.waiters);
+  auto waiters = std::move(r.info->waiters);
   for (uint64_t w : waiters) {
     auto it = routineById_.find(w);
     if (it == routineById_.end()) continue;
     RoutineState& wr = *it->second;
     if (!wr.ended && wr.kind == WaitKind::Routine && wr.waitFor == r.id) {
-      if (wr.host) resumeRoutine(wr);
+      if (wr.info->host) resumeRoutine(wr);
       else endRoutine(wr);
     }
   }
@@ -633,14 +658,14 @@ void Engine::stopRoutine(RoutineHandle h) {
 void Engine::stopRoutines(const Component& host, std::string_view name) {
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState& r = *routines_[i];
-    if (!r.ended && r.hostRaw == &host && r.name == name) endRoutine(r);
+    if (!r.ended && r.info->hostRaw == &host && r.info->name == name) endRoutine(r);
   }
 }
 
 void Engine::stopAllRoutines(const Component& host) {
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState& r = *routines_[i];
-    if (!r.ended && r.hostRaw == &host) endRoutine(r);
+    if (!r.ended && r.info->hostRaw == &host) endRoutine(r);
   }
 }
 
@@ -648,32 +673,34 @@ void Engine::killRoutinesOf(const Component& c) { stopAllRoutines(c); }
 
 void Engine::resumeRoutines(WaitKind pass) {
   const Clock& c = clock_;
+  // Routines of a destroyed or deactivated host are ended there (killRoutinesOf), so a live entry always
+  // has its host and the pass needs no lookup.
   for (size_t i = 0; i < routines_.size(); ++i) {
+    // The state a few routines on is fetched while this one runs.
+    if (i + 8 < routines_.size()) __builtin_prefetch(routines_[i + 8].get());
     RoutineState& r = *routines_[i];
     if (r.ended || r.running) continue;
-    if (!r.host) {
-      endRoutine(r);
-      continue;
-    }
     bool due = false;
-    switch (r.kind) {
+    // The commonest wait first, without the jump through the switch.
+    if (r.kind == WaitKind::Frame) due = pass == WaitKind::Frame && c.frameCount > r.startCount;
+    else switch (r.kind) {
       case WaitKind::PhysicsStep:
-        due = pass == WaitKind::PhysicsStep && c.physicsStepCount > r.startStep;
+        due = pass == WaitKind::PhysicsStep && c.physicsStepCount > r.startCount;
         break;
       case WaitKind::EndOfFrame:
-        due = pass == WaitKind::EndOfFrame && endOfFramePass_ > r.startPass;
+        due = pass == WaitKind::EndOfFrame && endOfFramePass_ > r.startCount;
         break;
       case WaitKind::Frame:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame;
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount;
         break;
       case WaitKind::Seconds:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && c.time - r.start >= r.amount - 1e-9;
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount && c.time - r.start >= r.amount - 1e-9;
         break;
       case WaitKind::RealSeconds:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && c.realtime - r.start >= r.amount - 1e-9;
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount && c.realtime - r.start >= r.amount - 1e-9;
         break;
       case WaitKind::Until:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && r.cond && r.cond();
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount && r.hasCond && r.info->cond();
         break;
       case WaitKind::Routine:
         due = !routineRunning(r.waitFor);
@@ -681,7 +708,14 @@ void Engine::resumeRoutines(WaitKind pass) {
       case WaitKind::None:
         break;
     }
-    if (due) resumeRoutine(r);
+    if (!due) continue;
+    // resumeRoutine, with its common case (the routine waits again or returns) written out here.
+    r.kind = WaitKind::None;
+    r.running = true;
+    r.h.resume();
+    r.running = false;
+    if (r.ended || r.h.done()) endRoutine(r);
+    else if (r.kind == WaitKind::Routine) waitForRoutine(r);
   }
 }
 

@@ -173,6 +173,7 @@ class Engine {
   void wakeComponent(Component& c);
   void registerHooks(Component& c);
   void resumeRoutine(RoutineState& r);
+  void waitForRoutine(RoutineState& r);
   uint64_t endOfFramePass() const { return endOfFramePass_; }
 
  private:

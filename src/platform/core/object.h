@@ -58,6 +58,9 @@ using HookRun = size_t (*)(HookList& list, size_t i, size_t n);
 struct ComponentCalls {
   uint32_t hooks = 0;
   HookRun run[3] = {};
+  // The registered type of the exact C++ type (nullptr for types added from code only), set when one is
+  // added; kept here rather than in every component.
+  const ComponentType** type = nullptr;
 };
 template <typename T>
 const ComponentCalls* componentCallsOf();
@@ -88,7 +91,7 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   Handle<Component> handle() { return Handle<Component>(this); }
   // The registered type, or nullptr for unregistered types added from code.
-  const ComponentType* type() const { return type_; }
+  const ComponentType* type() const { return calls_ ? *calls_->type : nullptr; }
   const std::string& typeName() const;
 
   template <typename T>
@@ -153,7 +156,6 @@ class Component : public Object {
   friend struct SceneBuildAccess;
   // Kept small: every-frame passes walk components one after another.
   SceneObject* object_ = nullptr;
-  const ComponentType* type_ = nullptr;
   const detail::ComponentCalls* calls_ = nullptr;
   uint64_t wakeOrder_ = 0;
   bool enabled_ : 1 = true;
@@ -214,9 +216,12 @@ size_t runHooksOf(HookList& list, size_t i, size_t n) {
 }
 
 template <typename T>
+inline const ComponentType* registeredTypeOf = nullptr;
+template <typename T>
 constexpr ComponentCalls makeComponentCalls() {
   ComponentCalls c;
   c.hooks = hookMaskOf<T>();
+  c.type = &registeredTypeOf<T>;
   if (c.hooks & kHookFrame) c.run[0] = &runHooksOf<T, 0>;
   if (c.hooks & kHookPhysicsStep) c.run[1] = &runHooksOf<T, 1>;
   if (c.hooks & kHookAfterFrame) c.run[2] = &runHooksOf<T, 2>;

@@ -1,20 +1,17 @@
-// Slabs for components: one free list and one bump region per 8-byte size class. Components made one
-// after another (a scene load, a spawner filling a pool) end up side by side, which is what the frame's
-// call lists walk. Slabs are kept for the whole run; freed slots are reused by the next component of
-// that size. Under AddressSanitizer every component comes from the global allocator, so use after free
-// is still caught.
+// Slabs are kept for the whole run; a freed slot is reused by the next record of its size. Under
+// AddressSanitizer every record comes from the global allocator, so use after free is still caught.
+#include "platform/core/slab.h"
+
 #include <array>
 #include <mutex>
-#include <vector>
+#include <new>
 
-#include "platform/core/object.h"
-
-namespace ng {
+namespace ng::detail {
 
 #if defined(__SANITIZE_ADDRESS__)
 
-void* Component::operator new(std::size_t size) { return ::operator new(size); }
-void Component::operator delete(void* p, std::size_t size) noexcept { ::operator delete(p, size); }
+void* slabAllocate(std::size_t size) { return ::operator new(size, std::align_val_t{64}); }
+void slabFree(void* p, std::size_t size) noexcept { ::operator delete(p, size, std::align_val_t{64}); }
 
 #else
 
@@ -52,8 +49,8 @@ std::size_t classOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1;
 
 }  // namespace
 
-void* Component::operator new(std::size_t size) {
-  if (size == 0 || size > kLargestPooled) return ::operator new(size);
+void* slabAllocate(std::size_t size) {
+  if (size == 0 || size > kLargestPooled) return ::operator new(size, kSlabAlign);
   Pool& p = pool();
   std::lock_guard lock(p.mutex);
   SizeClass& sc = p.classes[classOf(size)];
@@ -71,10 +68,10 @@ void* Component::operator new(std::size_t size) {
   return out;
 }
 
-void Component::operator delete(void* p, std::size_t size) noexcept {
+void slabFree(void* p, std::size_t size) noexcept {
   if (!p) return;
   if (size == 0 || size > kLargestPooled) {
-    ::operator delete(p, size);
+    ::operator delete(p, size, kSlabAlign);
     return;
   }
   Pool& pl = pool();
@@ -87,4 +84,4 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
 
 #endif
 
-}  // namespace ng
+}  // namespace ng::detail
