@@ -78,10 +78,20 @@ float shadowFactor() {
   if (uHasShadows == 0 || uReceiveShadows == 0) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float lit = 0.0;
-  for (int i = -1; i <= 1; ++i)
-    for (int j = -1; j <= 1; ++j) lit += texture(uShadowMap, vec3(p.xy + vec2(i, j) * texel, p.z - 0.002));
+  // The mean of nine filtered lookups one texel apart (a 4 x 4 texel footprint weighted 1-f, 1, 1, f on
+  // each axis) taken as four filtered lookups placed and weighted to give the same sum.
+  vec2 size = vec2(textureSize(uShadowMap, 0));
+  vec2 t = p.xy * size - 0.5;
+  vec2 b = floor(t);
+  vec2 f = t - b;
+  vec2 w0 = 2.0 - f, w1 = 1.0 + f;
+  vec2 c0 = (b - 1.0 + 1.0 / w0 + 0.5) / size;
+  vec2 c1 = (b + 1.0 + f / w1 + 0.5) / size;
+  float z = p.z - 0.002;
+  float lit = w0.x * w0.y * texture(uShadowMap, vec3(c0.x, c0.y, z)) +
+              w1.x * w0.y * texture(uShadowMap, vec3(c1.x, c0.y, z)) +
+              w0.x * w1.y * texture(uShadowMap, vec3(c0.x, c1.y, z)) +
+              w1.x * w1.y * texture(uShadowMap, vec3(c1.x, c1.y, z));
   lit /= 9.0;
   return mix(1.0, lit, uShadowStrength);
 }
@@ -134,6 +144,18 @@ uniform sampler2D uMainTex;
 void main() {
   if (uAlphaTest == 1 && texture(uMainTex, vUv).a * uColor.a < uCutoff) discard;
 }
+)";
+
+// Casters that are not cut out write depth only: no fragment work at all.
+const char* kDepthOnlyVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthOnlyFs = R"(#version 330 core
+void main() {}
 )";
 
 // A triangle that covers the whole viewport, made from the vertex number alone.
@@ -319,7 +341,8 @@ void normalMatrix(const Mat4& model, float out[9]) {
 
 struct GlRenderer::Impl {
   SceneProgram scene;
-  GLuint depthProg = 0, effectProg = 0, screenProg = 0;
+  GLuint depthProg = 0, depthOnlyProg = 0, effectProg = 0, screenProg = 0;
+  GLint oModel = -1, oViewProj = -1;
   GLint dModel = -1, dViewProj = -1, dMainST = -1, dAlphaTest = -1, dCutoff = -1, dColor = -1, dMainTex = -1;
   GLint eSource = -1, eFrameSize = -1, eRect = -1, eEffect = -1, eParams = -1, eTint = -1;
   GLint sScreen = -1, sTex = -1;
@@ -333,7 +356,7 @@ struct GlRenderer::Impl {
     if (shadowFbo) return;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -365,6 +388,7 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &s.screenIbo);
   glDeleteProgram(s.scene.id);
   glDeleteProgram(s.depthProg);
+  glDeleteProgram(s.depthOnlyProg);
   glDeleteProgram(s.effectProg);
   glDeleteProgram(s.screenProg);
 }
@@ -373,9 +397,12 @@ bool GlRenderer::init() {
   Impl& s = *impl_;
   s.scene.id = link(kSceneVs, kSceneFs, "scene");
   s.depthProg = link(kDepthVs, kDepthFs, "depth");
+  s.depthOnlyProg = link(kDepthOnlyVs, kDepthOnlyFs, "depth only");
   s.effectProg = link(kFullscreenVs, kEffectFs, "effect");
   s.screenProg = link(kScreenVs, kScreenFs, "screen");
-  if (!s.scene.id || !s.depthProg || !s.effectProg || !s.screenProg) return false;
+  if (!s.scene.id || !s.depthProg || !s.depthOnlyProg || !s.effectProg || !s.screenProg) return false;
+  s.oModel = glGetUniformLocation(s.depthOnlyProg, "uModel");
+  s.oViewProj = glGetUniformLocation(s.depthOnlyProg, "uViewProj");
   s.scene.locate();
   auto du = [&](const char* n) { return glGetUniformLocation(s.depthProg, n); };
   s.dModel = du("uModel"), s.dViewProj = du("uViewProj"), s.dMainST = du("uMainST"), s.dAlphaTest = du("uAlphaTest");
@@ -467,24 +494,43 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(s.depthProg);
-    glUniformMatrix4fv(s.dViewProj, 1, GL_FALSE, lightViewProj.m);
-    glUniform1i(s.dMainTex, 0);
+    // Opaque casters first with the depth-only program, then cut-out ones with the textured one.
+    glUseProgram(s.depthOnlyProg);
+    glUniformMatrix4fv(s.oViewProj, 1, GL_FALSE, lightViewProj.m);
+    bool anyCutout = false;
     for (DrawItem& it : items) {
       if (!it.castShadows || !it.mesh || blended(*it.material)) continue;
+      if (it.material->mode() == RenderMode::Cutout) {
+        anyCutout = true;
+        continue;
+      }
       int count = it.mesh->bind();
       if (!count) continue;
-      const Material& m = *it.material;
-      auto tex = m.mainTexture();
-      (tex ? tex : Texture::white())->bind(0);
-      Vec2 sc = m.getTextureScale("_MainTex"), of = m.getTextureOffset("_MainTex");
-      glUniform4f(s.dMainST, sc.x, sc.y, of.x, of.y);
-      glUniform1i(s.dAlphaTest, m.mode() == RenderMode::Cutout ? 1 : 0);
-      glUniform1f(s.dCutoff, m.getFloat("_Cutoff"));
-      glUniform4f(s.dColor, 1, 1, 1, m.color().a);
-      glUniformMatrix4fv(s.dModel, 1, GL_FALSE, it.model.m);
+      glUniformMatrix4fv(s.oModel, 1, GL_FALSE, it.model.m);
       glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
       ++drawCalls_;
+    }
+    if (anyCutout) {
+      glUseProgram(s.depthProg);
+      glUniformMatrix4fv(s.dViewProj, 1, GL_FALSE, lightViewProj.m);
+      glUniform1i(s.dMainTex, 0);
+      glUniform1i(s.dAlphaTest, 1);
+      for (DrawItem& it : items) {
+        if (!it.castShadows || !it.mesh || blended(*it.material) || it.material->mode() != RenderMode::Cutout)
+          continue;
+        int count = it.mesh->bind();
+        if (!count) continue;
+        const Material& m = *it.material;
+        auto tex = m.mainTexture();
+        (tex ? tex : Texture::white())->bind(0);
+        Vec2 sc = m.getTextureScale("_MainTex"), of = m.getTextureOffset("_MainTex");
+        glUniform4f(s.dMainST, sc.x, sc.y, of.x, of.y);
+        glUniform1f(s.dCutoff, m.getFloat("_Cutoff"));
+        glUniform4f(s.dColor, 1, 1, 1, m.color().a);
+        glUniformMatrix4fv(s.dModel, 1, GL_FALSE, it.model.m);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+      }
     }
   }
 
