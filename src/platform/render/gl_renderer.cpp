@@ -349,11 +349,23 @@ struct GlRenderer::Impl {
   GLuint emptyVao = 0, screenVao = 0, screenVbo = 0, screenIbo = 0;
   Target frame, fx[2];
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 2048;
+  int shadowSize = 0;
   bool ready = false;
 
-  void ensureShadowMap() {
-    if (shadowFbo) return;
+  // The shadow map's side follows the shadow distance: about eight texels a metre, as a power of two
+  // between 512 and 2048, so a short shadow distance does not pay for texels it cannot use.
+  static int shadowSizeFor(float distance) {
+    float wanted = std::max(distance, 1.0f) * 8.0f;
+    int size = 512;
+    while (size < 2048 && wanted > size * 1.5f) size *= 2;
+    return size;
+  }
+
+  void ensureShadowMap(int size) {
+    if (shadowFbo && shadowSize == size) return;
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    shadowSize = size;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -473,7 +485,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   Mat4 lightViewProj;
   bool shadows = sun && sun->shadows && view.shadowDistance > 0.0f;
   // The shadow sampler always has its depth texture behind it, even when no light casts shadows.
-  s.ensureShadowMap();
+  s.ensureShadowMap(Impl::shadowSizeFor(view.shadowDistance));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (shadows) {
