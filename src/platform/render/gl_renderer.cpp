@@ -347,6 +347,15 @@ struct GlRenderer::Impl {
   GLint eSource = -1, eFrameSize = -1, eRect = -1, eEffect = -1, eParams = -1, eTint = -1;
   GLint sScreen = -1, sTex = -1;
   GLuint emptyVao = 0, screenVao = 0, screenVbo = 0, screenIbo = 0;
+  size_t screenVboBytes = 0, screenIboBytes = 0;
+  // This frame's interface geometry, kept between frames so it is not allocated again.
+  std::vector<ScreenVertex> screenVerts;
+  std::vector<uint32_t> screenIndices;
+  struct ScreenRange {
+    size_t first, count;
+    uint32_t base;
+  };
+  std::vector<ScreenRange> screenRanges;
   Target frame, fx[2];
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -702,38 +711,77 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
 // ---------------------------------------------------------------------------------------------------------
 // Screen
 
-void GlRenderer::drawScreenBatch(const ScreenBatch& batch) {
+void GlRenderer::drawScreenBatch(const ScreenBatch& batch) { drawScreenBatches(&batch, 1); }
+
+void GlRenderer::drawScreenBatches(const ScreenBatch* batches, size_t count) {
   Impl& s = *impl_;
-  if (!s.ready || batch.vertices.empty() || batch.indices.empty()) return;
-  for (uint32_t i : batch.indices)
-    if (i >= batch.vertices.size()) {
-      log("GlRenderer::drawScreenBatch: an index points past the vertices; batch skipped");
-      return;
+  if (!s.ready || count == 0) return;
+  // Every batch's vertices and indices go up in one write each, into buffers that only ever grow; then
+  // each batch is one draw of its range.
+  std::vector<ScreenVertex>& verts = s.screenVerts;
+  std::vector<uint32_t>& idx = s.screenIndices;
+  verts.clear();
+  idx.clear();
+  using Range = Impl::ScreenRange;
+  std::vector<Range>& ranges = s.screenRanges;
+  ranges.clear();
+  for (size_t b = 0; b < count; ++b) {
+    const ScreenBatch& batch = batches[b];
+    Range r{idx.size(), 0, static_cast<uint32_t>(verts.size())};
+    bool ok = !batch.vertices.empty() && !batch.indices.empty();
+    for (uint32_t i : batch.indices)
+      if (i >= batch.vertices.size()) {
+        log("GlRenderer::drawScreenBatch: an index points past the vertices; batch skipped");
+        ok = false;
+        break;
+      }
+    if (ok) {
+      verts.insert(verts.end(), batch.vertices.begin(), batch.vertices.end());
+      idx.insert(idx.end(), batch.indices.begin(), batch.indices.end());
+      r.count = batch.indices.size();
     }
+    ranges.push_back(r);
+  }
+  if (idx.empty()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (batch.clip.width > 0 && batch.clip.height > 0) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(int(batch.clip.x), int(height_ - (batch.clip.y + batch.clip.height)), int(batch.clip.width),
-              int(batch.clip.height));
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
   glUseProgram(s.screenProg);
   glUniform2f(s.sScreen, float(width_), float(height_));
   glUniform1i(s.sTex, 0);
-  (batch.texture ? batch.texture : Texture::white())->bind(0);
   glBindVertexArray(s.screenVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.screenVbo);
-  glBufferData(GL_ARRAY_BUFFER, batch.vertices.size() * sizeof(ScreenVertex), batch.vertices.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, batch.indices.size() * sizeof(uint32_t), batch.indices.data(),
-               GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
-  ++drawCalls_;
+  const size_t vbytes = verts.size() * sizeof(ScreenVertex);
+  const size_t ibytes = idx.size() * sizeof(uint32_t);
+  if (vbytes > s.screenVboBytes) {
+    s.screenVboBytes = std::max(vbytes, s.screenVboBytes * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.screenVboBytes), nullptr, GL_STREAM_DRAW);
+  }
+  if (ibytes > s.screenIboBytes) {
+    s.screenIboBytes = std::max(ibytes, s.screenIboBytes * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.screenIboBytes), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+  for (size_t b = 0; b < count; ++b) {
+    const ScreenBatch& batch = batches[b];
+    const Range& r = ranges[b];
+    if (r.count == 0) continue;
+    if (batch.clip.width > 0 && batch.clip.height > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(int(batch.clip.x), int(height_ - (batch.clip.y + batch.clip.height)), int(batch.clip.width),
+                int(batch.clip.height));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    (batch.texture ? batch.texture : Texture::white())->bind(0);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                             reinterpret_cast<void*>(r.first * sizeof(uint32_t)), static_cast<GLint>(r.base));
+    ++drawCalls_;
+  }
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
