@@ -555,13 +555,16 @@ void setWait(Routine::Handle h, WaitKind kind, double amount) {
   const Engine& e = *g_current;
   const Engine::Clock& c = e.clock();
   r->kind = kind;
-  r->amount = amount;
   if (r->hasCond) {
     r->info->cond = nullptr;
     r->hasCond = false;
   }
-  r->waitFor = 0;
-  r->start = kind == WaitKind::RealSeconds ? c.realtime : c.time;
+  // Only what this kind of wait is tested by: the routine waited for is read for routine waits alone,
+  // the amount and start time for timed waits alone.
+  if (kind == WaitKind::Seconds || kind == WaitKind::RealSeconds) {
+    r->amount = amount;
+    r->start = kind == WaitKind::RealSeconds ? c.realtime : c.time;
+  }
   r->startCount = kind == WaitKind::PhysicsStep ? c.physicsStepCount
                   : kind == WaitKind::EndOfFrame ? e.endOfFramePass()
                                                  : c.frameCount;
@@ -676,8 +679,6 @@ void Engine::resumeRoutines(WaitKind pass) {
   // Routines of a destroyed or deactivated host are ended there (killRoutinesOf), so a live entry always
   // has its host and the pass needs no lookup.
   for (size_t i = 0; i < routines_.size(); ++i) {
-    // The state a few routines on is fetched while this one runs.
-    if (i + 8 < routines_.size()) __builtin_prefetch(routines_[i + 8].get());
     RoutineState& r = *routines_[i];
     if (r.ended || r.running) continue;
     bool due = false;
