@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/anim/animator.h"
 #include "platform/core/assets.h"
@@ -270,17 +269,27 @@ void Animation::sample() { writePose(); }
 
 void Animation::writePose() {
   mixer_.begin();
-  // Group by layer, highest first, for the blend weights.
-  std::map<int, std::vector<AnimationState*>, std::greater<int>> layers;
+  // Grouped by layer, highest first, for the blend weights; states of one layer keep their order.
+  weighted_.clear();
   for (auto& sp : states_)
-    if (sp->enabled && sp->clip_ && sp->weight > 0.0f) layers[sp->layer].push_back(sp.get());
+    if (sp->enabled && sp->clip_ && sp->weight > 0.0f) weighted_.push_back(sp.get());
+  // A handful of states: an insertion sort, stable and without the merge sort's buffer.
+  for (size_t i = 1; i < weighted_.size(); ++i)
+    for (size_t j = i; j > 0 && weighted_[j - 1]->layer < weighted_[j]->layer; --j)
+      std::swap(weighted_[j - 1], weighted_[j]);
   float remaining = 1.0f;
-  for (auto& [layer, list] : layers) {
+  for (size_t first = 0; first < weighted_.size();) {
+    size_t last = first;
+    while (last < weighted_.size() && weighted_[last]->layer == weighted_[first]->layer) ++last;
     float blendSum = 0.0f, addSum = 0.0f;
-    for (AnimationState* s : list) (s->blendMode == AnimationBlendMode::blend ? blendSum : addSum) += s->weight;
+    for (size_t i = first; i < last; ++i) {
+      const AnimationState* s = weighted_[i];
+      (s->blendMode == AnimationBlendMode::blend ? blendSum : addSum) += s->weight;
+    }
     float blendScale = blendSum > 1.0f ? 1.0f / blendSum : 1.0f;
     float addScale = addSum > 1.0f ? 1.0f / addSum : 1.0f;
-    for (AnimationState* s : list) {
+    for (size_t i = first; i < last; ++i) {
+      AnimationState* s = weighted_[i];
       float t = wrapClipTime(wrapOf(*s), s->time, s->length());
       if (s->blendMode == AnimationBlendMode::blend) {
         if (remaining > 0.0f) mixer_.addBlend(*s->clip_, s->binding_, t, s->weight * blendScale * remaining);
@@ -289,6 +298,7 @@ void Animation::writePose() {
       }
     }
     remaining -= std::min(blendSum, 1.0f) * remaining;
+    first = last;
   }
   mixer_.apply();
 }
@@ -306,14 +316,18 @@ AnimationSystem* AnimationSystem::get() {
 }
 
 void AnimationSystem::add(Component* c) {
-  for (auto& h : members_)
-    if (h.get() == c) return;
-  members_.push_back(Handle<Component>(c));
+  for (auto& m : members_)
+    if (m.component.get() == c) return;
+  Member m;
+  m.component = Handle<Component>(c);
+  m.animation = dynamic_cast<Animation*>(c);
+  if (!m.animation) m.animator = dynamic_cast<Animator*>(c);
+  members_.push_back(m);
 }
 
 void AnimationSystem::remove(Component* c) {
-  for (auto& h : members_)
-    if (h.get() == c) h.reset();
+  for (auto& m : members_)
+    if (m.component.get() == c) m.component.reset();
 }
 
 void AnimationSystem::animate() { advance(Time::deltaTime()); }
@@ -321,14 +335,21 @@ void AnimationSystem::animate() { advance(Time::deltaTime()); }
 void AnimationSystem::advance(float dt) {
   // Components added during the pass (by animation events) wait for the next frame.
   size_t n = members_.size();
+  bool gone = false;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = members_[i].get();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    if (auto* a = dynamic_cast<Animation*>(c)) a->advance(dt);
-    else if (auto* an = dynamic_cast<Animator*>(c)) an->advance(dt);
+    const Member m = members_[i];
+    Component* c = m.component.get();
+    if (!c) {
+      gone = true;
+      continue;
+    }
+    if (!c->isActiveAndEnabled()) continue;
+    if (m.animation) m.animation->advance(dt);
+    else if (m.animator) m.animator->advance(dt);
   }
-  members_.erase(std::remove_if(members_.begin(), members_.end(), [](const Handle<Component>& h) { return !h; }),
-                 members_.end());
+  if (gone || n != members_.size())
+    members_.erase(std::remove_if(members_.begin(), members_.end(), [](const Member& m) { return !m.component; }),
+                   members_.end());
 }
 
 }  // namespace ng

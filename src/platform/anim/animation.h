@@ -24,6 +24,7 @@ namespace ng {
 enum class AnimationBlendMode { blend, additive };
 
 class Animation;
+class Animator;
 
 class AnimationState {
  public:
@@ -103,6 +104,8 @@ class Animation : public Component {
   void fireEvents(AnimationState& s, float before, float after);
 
   std::vector<std::unique_ptr<AnimationState>> states_;
+  // This frame's weighted states, highest layer first (kept to spare an allocation per frame).
+  std::vector<AnimationState*> weighted_;
   PoseMixer mixer_;
   bool statesBuilt_ = false;
 };
@@ -120,7 +123,12 @@ class AnimationSystem final : public System {
   void advance(float dt);
 
  private:
-  std::vector<Handle<Component>> members_;
+  struct Member {
+    Handle<Component> component;
+    Animation* animation = nullptr;  // set when the component is an Animation, else it is an Animator
+    Animator* animator = nullptr;
+  };
+  std::vector<Member> members_;
 };
 
 }  // namespace ng

@@ -34,8 +34,15 @@ std::vector<FactoryEntry>& factories() {
   return f;
 }
 
+// The hooks with call lists, in the order of Engine::hookLists_.
 constexpr uint32_t kListedHooks[] = {kHookFrame,   kHookPhysicsStep, kHookAfterFrame, kHookGui,
                                      kHookSceneLoaded, kHookAppPause, kHookAppFocus,  kHookAppQuit};
+constexpr size_t kListFrame = 0, kListPhysicsStep = 1, kListAfterFrame = 2, kListGui = 3, kListSceneLoaded = 4,
+                 kListAppQuit = 7;
+static_assert(std::size(kListedHooks) == 8);
+// Every-frame, physics-step and after-frame calls wait for the component's first-frame call.
+constexpr bool waitsForFirstFrame(size_t list) { return list <= kListAfterFrame; }
+Component* entryComponent(std::uintptr_t e) { return reinterpret_cast<Component*>(e & ~detail::kHookReady); }
 }  // namespace
 
 Engine& engine() {
@@ -94,9 +101,9 @@ Engine::~Engine() {
 void Engine::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  auto& list = hookLists_[kHookAppQuit];
+  auto& list = hookLists_[kListAppQuit];
   for (size_t i = 0; i < list.size(); ++i)
-    if (Component* c = list[i]; c && !c->dead_) c->onApplicationQuit();
+    if (Component* c = entryComponent(list[i]); c && !c->dead_) c->onApplicationQuit();
   for (auto& s : systems_) s->onQuit();
   Prefs::close();
 }
@@ -143,7 +150,7 @@ void Engine::step() {
   runPhysicsSteps();
   phase_ = 5;
   runFirstFrames();
-  callHook(kHookFrame, &Component::onFrame);
+  callHook<&Component::onFrame>(kListFrame);
   phase_ = 6;
   io::pumpRequests();
   resumeRoutines(WaitKind::Frame);
@@ -151,7 +158,7 @@ void Engine::step() {
   phase_ = 7;
   for (auto& s : systems_) s->animate();
   phase_ = 8;
-  callHook(kHookAfterFrame, &Component::onAfterFrame);
+  callHook<&Component::onAfterFrame>(kListAfterFrame);
   phase_ = 9;
   runDeferredDestroys();
   phase_ = 10;
@@ -180,16 +187,56 @@ void Engine::pace() {
   if (due > now) std::this_thread::sleep_for(due - now);
 }
 
-void Engine::callHook(uint32_t bit, void (Component::*fn)()) {
-  auto& list = hookLists_[bit];
+template <void (Component::*Fn)()>
+void Engine::callHook(size_t index) {
+  auto& list = hookLists_[index];
+  // Components woken during the pass are appended past n: they wait for their first-frame call anyway.
   const size_t n = list.size();
-  const bool needsStart = bit == kHookFrame || bit == kHookPhysicsStep || bit == kHookAfterFrame;
+  if (waitsForFirstFrame(index)) {
+    // Runs of one component type go through that type's own loop, which calls without virtual dispatch.
+    for (size_t i = 0; i < n;) {
+      const std::uintptr_t e = list[i];
+      if (!(e & detail::kHookReady)) {
+        ++i;
+        continue;
+      }
+      i = entryComponent(e)->hookCalls()->run[index](list, i, n);
+    }
+    return;
+  }
   for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    // enabledCalled_ is exactly "woken, enabled, active in hierarchy and not destroyed", kept on the
-    // component itself so the pass touches no other memory.
-    if (!c->enabledCalled_ || (needsStart && !c->started_)) continue;
-    (c->*fn)();
+    // A call may append to the list (and move it), so the entry is read afresh each time.
+    const std::uintptr_t e = list[i];
+    if (e & detail::kHookReady) (entryComponent(e)->*Fn)();
+  }
+}
+
+void Engine::runGuiCalls() { callHook<&Component::onGui>(kListGui); }
+
+void Engine::setEnabledCalled(Component& c, bool on) {
+  c.enabledCalled_ = on;
+  syncHookEntries(c);
+}
+
+void Engine::markStarted(Component& c) {
+  c.started_ = true;
+  syncHookEntries(c);
+}
+
+// Brings the component's entries in its call lists in line with its state. Lists are in wake order, so
+// each entry is found by a binary search.
+void Engine::syncHookEntries(Component& c) {
+  if (!c.woken_) return;
+  const uint64_t order = c.wakeOrder_;
+  const uint32_t hooks = c.hooks();
+  for (size_t k = 0; k < kHookListCount; ++k) {
+    if (!(hooks & kListedHooks[k])) continue;
+    auto& list = hookLists_[k];
+    auto it = std::lower_bound(list.begin(), list.end(), order,
+                               [](std::uintptr_t e, uint64_t o) { return entryComponent(e)->wakeOrder_ < o; });
+    if (it == list.end() || entryComponent(*it) != &c) continue;
+    const bool ready = c.enabledCalled_ && (!waitsForFirstFrame(k) || c.started_);
+    *it = reinterpret_cast<std::uintptr_t>(&c) | (ready ? detail::kHookReady : 0);
   }
 }
 
@@ -204,8 +251,8 @@ void Engine::runFirstFrames() {
       waiting.push_back(c);
       continue;
     }
-    c->started_ = true;
-    if (c->hooks_ & kHookFirstFrame) c->onFirstFrame();
+    markStarted(*c);
+    if (c->hooks() & kHookFirstFrame) c->onFirstFrame();
   }
   // Components woken during this pass were appended to pendingFirstFrame_; they wait for the next point.
   waiting.insert(waiting.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
@@ -222,7 +269,7 @@ void Engine::runPhysicsSteps() {
     c.inPhysicsStep = true;
     ++c.physicsStepCount;
     c.fixedTime += step;
-    callHook(kHookPhysicsStep, &Component::onPhysicsStep);
+    callHook<&Component::onPhysicsStep>(kListPhysicsStep);
     resumeRoutines(WaitKind::PhysicsStep);
     for (auto& s : systems_) s->physicsStep(static_cast<float>(step));
     for (auto& s : systems_) s->deliverContacts();
@@ -262,16 +309,20 @@ void Engine::wakeComponent(Component& c) {
   c.wakeOrder_ = nextWakeOrder_++;
   registerHooks(c);
   pendingFirstFrame_.push_back(&c);
-  if (c.hooks_ & kHookWake) c.onWake();
+  if (c.hooks() & kHookWake) c.onWake();
   if (!c.dead_ && c.enabled_ && c.object_->activeInHierarchy() && !c.enabledCalled_) {
-    c.enabledCalled_ = true;
-    if (c.hooks_ & kHookEnable) c.onEnable();
+    setEnabledCalled(c, true);
+    if (c.hooks() & kHookEnable) c.onEnable();
   }
 }
 
 void Engine::registerHooks(Component& c) {
-  for (uint32_t bit : kListedHooks)
-    if (c.hooks_ & bit) hookLists_[bit].push_back(&c);
+  const uint32_t hooks = c.hooks();
+  for (size_t k = 0; k < kHookListCount; ++k)
+    if (hooks & kListedHooks[k]) {
+      const bool ready = c.enabledCalled_ && (!waitsForFirstFrame(k) || c.started_);
+      hookLists_[k].push_back(reinterpret_cast<std::uintptr_t>(&c) | (ready ? detail::kHookReady : 0));
+    }
 }
 
 void Engine::onActivated(SceneObject& o) {
@@ -281,8 +332,8 @@ void Engine::onActivated(SceneObject& o) {
     if (!c->woken_) {
       wakeComponent(*c);
     } else if (c->enabled_ && !c->enabledCalled_) {
-      c->enabledCalled_ = true;
-      if (c->hooks_ & kHookEnable) c->onEnable();
+      setEnabledCalled(*c, true);
+      if (c->hooks() & kHookEnable) c->onEnable();
     }
   }
 }
@@ -293,8 +344,8 @@ void Engine::onDeactivated(SceneObject& o) {
     if (c->dead_) continue;
     killRoutinesOf(*c);
     if (c->enabledCalled_) {
-      c->enabledCalled_ = false;
-      if (c->hooks_ & kHookDisable) c->onDisable();
+      setEnabledCalled(*c, false);
+      if (c->hooks() & kHookDisable) c->onDisable();
     }
   }
 }
@@ -302,11 +353,11 @@ void Engine::onDeactivated(SceneObject& o) {
 void Engine::onComponentEnabledChanged(Component& c) {
   if (!c.woken_ || c.dead_) return;
   if (c.enabled_ && c.object_->activeInHierarchy() && !c.enabledCalled_) {
-    c.enabledCalled_ = true;
-    if (c.hooks_ & kHookEnable) c.onEnable();
+    setEnabledCalled(c, true);
+    if (c.hooks() & kHookEnable) c.onEnable();
   } else if (!c.enabled_ && c.enabledCalled_) {
-    c.enabledCalled_ = false;
-    if (c.hooks_ & kHookDisable) c.onDisable();
+    setEnabledCalled(c, false);
+    if (c.hooks() & kHookDisable) c.onDisable();
   }
 }
 
@@ -398,13 +449,13 @@ void Engine::destroyNow(SceneObject& root) {
   for (SceneObject* o : all)
     for (auto& c : o->components_)
       if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        if (c->hooks_ & kHookDisable) c->onDisable();
+        setEnabledCalled(*c, false);
+        if (c->hooks() & kHookDisable) c->onDisable();
       }
   for (SceneObject* o : all)
     for (auto& c : o->components_) {
       killRoutinesOf(*c);
-      if (c->woken_ && (c->hooks_ & kHookDestroy)) c->onDestroy();
+      if (c->woken_ && (c->hooks() & kHookDestroy)) c->onDestroy();
     }
   for (SceneObject* o : all) {
     o->activeInHierarchy_ = false;
@@ -425,11 +476,11 @@ void Engine::destroyComponentNow(Component& c) {
   if (c.dead_) return;
   c.dead_ = true;
   if (c.enabledCalled_) {
-    c.enabledCalled_ = false;
-    if (c.hooks_ & kHookDisable) c.onDisable();
+    setEnabledCalled(c, false);
+    if (c.hooks() & kHookDisable) c.onDisable();
   }
   killRoutinesOf(c);
-  if (c.woken_ && (c.hooks_ & kHookDestroy)) c.onDestroy();
+  if (c.woken_ && (c.hooks() & kHookDestroy)) c.onDestroy();
   c.retire();
   SceneObject& o = *c.object_;
   for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
@@ -442,17 +493,23 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::freeDead() {
+  // Delayed calls of destroyed components go with them, so a destroy compacts them too.
+  if (invokesDirty_ || listsDirty_) {
+    invokesDirty_ = false;
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.target || e.cancelled; });
+  }
+  if (routinesDirty_) {
+    routinesDirty_ = false;
+    std::erase_if(routines_, [this](const std::unique_ptr<RoutineState>& r) {
+      if (!r->ended) return false;
+      routineById_.erase(r->id);
+      return true;
+    });
+  }
   if (!listsDirty_) return;
   listsDirty_ = false;
-  auto isDead = [](Component* c) { return c->dead_; };
-  for (auto& [bit, list] : hookLists_) std::erase_if(list, isDead);
-  std::erase_if(pendingFirstFrame_, isDead);
-  std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.target || e.cancelled; });
-  std::erase_if(routines_, [this](const std::unique_ptr<RoutineState>& r) {
-    if (!r->ended) return false;
-    routineById_.erase(r->id);
-    return true;
-  });
+  for (auto& list : hookLists_) std::erase_if(list, [](std::uintptr_t e) { return entryComponent(e)->dead_; });
+  std::erase_if(pendingFirstFrame_, [](Component* c) { return c->dead_; });
   for (auto& o : objects_)
     if (o->dead_) deadObjects_.push_back(std::move(o));
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
@@ -466,9 +523,9 @@ void Routine::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    logf("Routine \"{}\" stopped by an error: {}", state ? state->name : "", e.what());
+    logf("Routine \"{}\" stopped by an error: {}", state ? state->info->name : "", e.what());
   } catch (...) {
-    logf("Routine \"{}\" stopped by an unknown error", state ? state->name : "");
+    logf("Routine \"{}\" stopped by an unknown error", state ? state->info->name : "");
   }
 }
 
@@ -476,15 +533,41 @@ namespace detail {
 void setWait(Routine::Handle h, WaitKind kind, double amount, std::function<bool()> cond, uint64_t routine) {
   RoutineState* r = h.promise().state;
   if (!r) return;
-  Engine::Clock& c = engine().clock();
+  // A routine with a scheduler state runs under the current engine.
+  const Engine& e = *g_current;
+  const Engine::Clock& c = e.clock();
   r->kind = kind;
   r->amount = amount;
-  r->cond = std::move(cond);
+  // Most waits carry no condition: leave the empty one alone.
+  if (cond || r->hasCond) {
+    r->info->cond = std::move(cond);
+    r->hasCond = static_cast<bool>(r->info->cond);
+  }
   r->waitFor = routine;
   r->start = kind == WaitKind::RealSeconds ? c.realtime : c.time;
-  r->startFrame = c.frameCount;
-  r->startStep = c.physicsStepCount;
-  r->startPass = engine().endOfFramePass();
+  r->startCount = kind == WaitKind::PhysicsStep ? c.physicsStepCount
+                  : kind == WaitKind::EndOfFrame ? e.endOfFramePass()
+                                                 : c.frameCount;
+}
+void setWait(Routine::Handle h, WaitKind kind, double amount) {
+  RoutineState* r = h.promise().state;
+  if (!r) return;
+  const Engine& e = *g_current;
+  const Engine::Clock& c = e.clock();
+  r->kind = kind;
+  if (r->hasCond) {
+    r->info->cond = nullptr;
+    r->hasCond = false;
+  }
+  // Only what this kind of wait is tested by: the routine waited for is read for routine waits alone,
+  // the amount and start time for timed waits alone.
+  if (kind == WaitKind::Seconds || kind == WaitKind::RealSeconds) {
+    r->amount = amount;
+    r->start = kind == WaitKind::RealSeconds ? c.realtime : c.time;
+  }
+  r->startCount = kind == WaitKind::PhysicsStep ? c.physicsStepCount
+                  : kind == WaitKind::EndOfFrame ? e.endOfFramePass()
+                                                 : c.frameCount;
 }
 void startRoutineOn(Component& c, Routine r, const std::string& name) { c.startRoutine(name, std::move(r)); }
 void logBadArgument(const Component& c, std::string_view op, const Value& arg) {
@@ -521,9 +604,9 @@ RoutineHandle Engine::startRoutine(Component& host, Routine routine, std::string
   auto state = std::make_unique<RoutineState>();
   RoutineState* r = state.get();
   r->id = nextRoutineId_++;
-  r->host = Handle<Component>(&host);
-  r->hostRaw = &host;
-  r->name = std::move(name);
+  r->info->host = Handle<Component>(&host);
+  r->info->hostRaw = &host;
+  r->info->name = std::move(name);
   r->h = routine.release();
   r->h.promise().state = r;
   routineById_[r->id] = r;
@@ -540,29 +623,31 @@ void Engine::resumeRoutine(RoutineState& r) {
   r.h.resume();
   r.running = false;
   if (r.ended || r.h.done()) endRoutine(r);
-  else if (r.kind == WaitKind::Routine) {
-    auto it = routineById_.find(r.waitFor);
-    if (it == routineById_.end() || it->second->ended) resumeRoutine(r);
-    else it->second->waiters.push_back(r.id);
-  }
+  else if (r.kind == WaitKind::Routine) waitForRoutine(r);
+}
+
+void Engine::waitForRoutine(RoutineState& r) {
+  auto it = routineById_.find(r.waitFor);
+  if (it == routineById_.end() || it->second->ended) resumeRoutine(r);
+  else it->second->info->waiters.push_back(r.id);
 }
 
 void Engine::endRoutine(RoutineState& r) {
   r.ended = true;
-  listsDirty_ = true;
+  routinesDirty_ = true;
   if (r.running) return;  // it stopped itself: finished when it next suspends
   if (r.h) {
     auto h = r.h;
     r.h = {};
     h.destroy();
   }
-  auto waiters = std::move(r.waiters);
+  auto waiters = std::move(r.info->waiters);
   for (uint64_t w : waiters) {
     auto it = routineById_.find(w);
     if (it == routineById_.end()) continue;
     RoutineState& wr = *it->second;
     if (!wr.ended && wr.kind == WaitKind::Routine && wr.waitFor == r.id) {
-      if (wr.host) resumeRoutine(wr);
+      if (wr.info->host) resumeRoutine(wr);
       else endRoutine(wr);
     }
   }
@@ -576,14 +661,14 @@ void Engine::stopRoutine(RoutineHandle h) {
 void Engine::stopRoutines(const Component& host, std::string_view name) {
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState& r = *routines_[i];
-    if (!r.ended && r.hostRaw == &host && r.name == name) endRoutine(r);
+    if (!r.ended && r.info->hostRaw == &host && r.info->name == name) endRoutine(r);
   }
 }
 
 void Engine::stopAllRoutines(const Component& host) {
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState& r = *routines_[i];
-    if (!r.ended && r.hostRaw == &host) endRoutine(r);
+    if (!r.ended && r.info->hostRaw == &host) endRoutine(r);
   }
 }
 
@@ -591,32 +676,32 @@ void Engine::killRoutinesOf(const Component& c) { stopAllRoutines(c); }
 
 void Engine::resumeRoutines(WaitKind pass) {
   const Clock& c = clock_;
+  // Routines of a destroyed or deactivated host are ended there (killRoutinesOf), so a live entry always
+  // has its host and the pass needs no lookup.
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState& r = *routines_[i];
     if (r.ended || r.running) continue;
-    if (!r.host) {
-      endRoutine(r);
-      continue;
-    }
     bool due = false;
-    switch (r.kind) {
+    // The commonest wait first, without the jump through the switch.
+    if (r.kind == WaitKind::Frame) due = pass == WaitKind::Frame && c.frameCount > r.startCount;
+    else switch (r.kind) {
       case WaitKind::PhysicsStep:
-        due = pass == WaitKind::PhysicsStep && c.physicsStepCount > r.startStep;
+        due = pass == WaitKind::PhysicsStep && c.physicsStepCount > r.startCount;
         break;
       case WaitKind::EndOfFrame:
-        due = pass == WaitKind::EndOfFrame && endOfFramePass_ > r.startPass;
+        due = pass == WaitKind::EndOfFrame && endOfFramePass_ > r.startCount;
         break;
       case WaitKind::Frame:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame;
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount;
         break;
       case WaitKind::Seconds:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && c.time - r.start >= r.amount - 1e-9;
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount && c.time - r.start >= r.amount - 1e-9;
         break;
       case WaitKind::RealSeconds:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && c.realtime - r.start >= r.amount - 1e-9;
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount && c.realtime - r.start >= r.amount - 1e-9;
         break;
       case WaitKind::Until:
-        due = pass == WaitKind::Frame && c.frameCount > r.startFrame && r.cond && r.cond();
+        due = pass == WaitKind::Frame && c.frameCount > r.startCount && r.hasCond && r.info->cond();
         break;
       case WaitKind::Routine:
         due = !routineRunning(r.waitFor);
@@ -624,7 +709,14 @@ void Engine::resumeRoutines(WaitKind pass) {
       case WaitKind::None:
         break;
     }
-    if (due) resumeRoutine(r);
+    if (!due) continue;
+    // resumeRoutine, with its common case (the routine waits again or returns) written out here.
+    r.kind = WaitKind::None;
+    r.running = true;
+    r.h.resume();
+    r.running = false;
+    if (r.ended || r.h.done()) endRoutine(r);
+    else if (r.kind == WaitKind::Routine) waitForRoutine(r);
   }
 }
 
@@ -643,7 +735,7 @@ void Engine::invoke(Component& c, const std::string& op, float delay, float rate
 void Engine::cancelInvoke(const Component& c, const std::string& op) {
   for (auto& e : invokes_)
     if (e.target.get() == &c && (op.empty() || e.op == op)) e.cancelled = true;
-  listsDirty_ = true;
+  invokesDirty_ = true;
 }
 
 bool Engine::isInvoking(const Component& c, const std::string& op) const {
@@ -675,7 +767,7 @@ void Engine::runInvokes() {
     else it->cancelled = true;
     target->callOperation(op);
   }
-  listsDirty_ = true;
+  invokesDirty_ = true;
 }
 
 // ==== Scenes
@@ -739,7 +831,7 @@ bool Engine::performLoad(const std::string& name, int index, LoadMode mode) {
   SceneInfo info{name, index, mode};
   if (mode == LoadMode::Single) activeScene_ = info;
   sceneLoaded.raise(info);
-  callHook(kHookSceneLoaded, &Component::onSceneLoaded);
+  callHook<&Component::onSceneLoaded>(kListSceneLoaded);
   return true;
 }
 

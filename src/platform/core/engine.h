@@ -8,6 +8,7 @@
 //   4. physics steps                        10. drawing (systems' draw, then GUI calls)
 //   5. first-frame calls again, every-frame 11. end-of-frame routines
 //   6. routines, delayed calls              then systems' endFrame and the saved-settings commit
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -90,7 +91,7 @@ class Engine {
   int phase() const { return phase_; }
   // The immediate-mode GUI calls of every enabled component, in wake order; the drawing system runs them
   // inside its developer-interface pass (only when there is a window).
-  void runGuiCalls() { callHook(kHookGui, &Component::onGui); }
+  void runGuiCalls();
 
   // ---- Systems.
   System* addSystem(std::unique_ptr<System> system);
@@ -172,6 +173,7 @@ class Engine {
   void wakeComponent(Component& c);
   void registerHooks(Component& c);
   void resumeRoutine(RoutineState& r);
+  void waitForRoutine(RoutineState& r);
   uint64_t endOfFramePass() const { return endOfFramePass_; }
 
  private:
@@ -186,7 +188,11 @@ class Engine {
   void destroyComponentNow(Component& c);
   void killRoutinesOf(const Component& c);
   void freeDead();
-  void callHook(uint32_t bit, void (Component::*fn)());
+  template <void (Component::*Fn)()>
+  void callHook(size_t list);
+  void setEnabledCalled(Component& c, bool on);
+  void markStarted(Component& c);
+  void syncHookEntries(Component& c);
   void endRoutine(RoutineState& r);
   void pace();
 
@@ -199,10 +205,17 @@ class Engine {
   std::vector<std::unique_ptr<Component>> deadComponents_;
   uint64_t nextWakeOrder_ = 1;
 
-  // Per-hook call lists in wake order; entries of destroyed components are skipped and compacted.
-  std::unordered_map<uint32_t, std::vector<Component*>> hookLists_;
+  // Per-hook call lists in wake order: each entry is the component's pointer with its "to be called now"
+  // bit (enabled on an active object and, for the per-frame hooks, past its first-frame call), so a pass
+  // reads one array front to back and touches only the components it calls. Entries of destroyed
+  // components are compacted at frame end.
+  static constexpr size_t kHookListCount = 8;
+  std::array<detail::HookList, kHookListCount> hookLists_;
   std::vector<Component*> pendingFirstFrame_;
+  // What freeDead has to compact: objects and components, ended routines, spent delayed calls.
   bool listsDirty_ = false;
+  bool routinesDirty_ = false;
+  bool invokesDirty_ = false;
 
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::unordered_map<uint64_t, RoutineState*> routineById_;

@@ -27,10 +27,7 @@ void ObjectTable::remove(ObjectRef ref) {
   free_.push_back(ref.index);
 }
 
-ObjectTable& objectTable() {
-  static ObjectTable table;
-  return table;
-}
+constinit ObjectTable g_objectTable;
 }  // namespace detail
 
 Object::Object() : ref_(detail::objectTable().add(this)) {}

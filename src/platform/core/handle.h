@@ -36,7 +36,10 @@ class ObjectTable {
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
 };
-ObjectTable& objectTable();
+// One table for the process, set up before any other static (it needs no constructor to run), so a
+// handle check is a few loads with no call.
+extern constinit ObjectTable g_objectTable;
+inline ObjectTable& objectTable() { return g_objectTable; }
 }  // namespace detail
 
 // Base of scene objects and components: anything a handle can point at.

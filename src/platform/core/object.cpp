@@ -1,5 +1,7 @@
 #include "platform/core/object.h"
 
+#include "platform/core/slab.h"
+
 #include <algorithm>
 
 #include "platform/core/engine.h"
@@ -17,9 +19,13 @@ const std::string& Component::name() const { return object_->name(); }
 const std::string& Component::tag() const { return object_->tag(); }
 bool Component::compareTag(std::string_view t) const { return object_->compareTag(t); }
 
+void* Component::operator new(std::size_t size) { return detail::slabAllocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { detail::slabFree(p, size); }
+
 const std::string& Component::typeName() const {
   static const std::string unregistered = "(component)";
-  return type_ ? type_->name : unregistered;
+  const ComponentType* t = type();
+  return t ? t->name : unregistered;
 }
 
 void Component::setEnabled(bool on) {
@@ -46,7 +52,7 @@ void Component::cancelInvoke(const std::string& op) { engine().cancelInvoke(*thi
 bool Component::isInvoking(const std::string& op) const { return engine().isInvoking(*this, op); }
 
 bool Component::callOperation(std::string_view op, const Value& arg) {
-  const ComponentType* t = type_ ? type_ : Registry::find(typeid(*this));
+  const ComponentType* t = type() ? type() : Registry::find(typeid(*this));
   if (!t) return false;
   const OperationInfo* info = t->op(op);
   if (!info) return false;
@@ -226,7 +232,11 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->object_ = this;
-  t->type_ = Registry::find<Transform>();
+  // A transform is made here, not added: it takes no hook calls but keeps its registered type.
+  static const ComponentType* transformType = nullptr;
+  static constexpr detail::ComponentCalls kTransformCalls{0, {}, &transformType};
+  if (!transformType) transformType = Registry::find<Transform>();
+  t->calls_ = &kTransformCalls;
   components_.push_back(std::move(t));
 }
 
@@ -295,24 +305,25 @@ Component* SceneObject::addComponent(std::string_view typeName) {
   }
   auto c = t->create();
   Component* raw = c.get();
-  attach(std::move(c), t->hooks, t);
+  attach(std::move(c), t->calls, t);
   return raw;
 }
 
 Component* SceneObject::getComponent(std::string_view typeName) const {
   for (auto& c : components_) {
     if (c->dead_) continue;
-    for (const ComponentType* t = c->type_; t; t = t->base())
+    for (const ComponentType* t = c->type(); t; t = t->base())
       if (t->name == typeName) return c.get();
   }
   return nullptr;
 }
 
-void SceneObject::attach(std::unique_ptr<Component> c, uint32_t hooks, const ComponentType* type) {
+void SceneObject::attach(std::unique_ptr<Component> c, const detail::ComponentCalls* calls,
+                         const ComponentType* type) {
   Component* raw = c.get();
   raw->object_ = this;
-  raw->hooks_ = hooks;
-  raw->type_ = type ? type : Registry::find(typeid(*raw));
+  raw->calls_ = calls;
+  if (const ComponentType* t = type ? type : Registry::find(typeid(*raw))) *calls->type = t;
   components_.push_back(std::move(c));
   if (registered_ && activeInHierarchy_) {
     Engine& e = engine();

@@ -4,7 +4,10 @@
 //   SceneObject  name, tag, layer, active flags, one Transform, ordered components
 //   Component    base of every behaviour; only the hooks a type overrides are ever called
 //   Transform    parent and ordered children, local and world pose
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +47,38 @@ enum HookBits : uint32_t {
   kHookIk = 1u << 15,
 };
 
+namespace detail {
+// A call list: one entry per component, its pointer with the low bit set while the hook is to be called.
+using HookList = std::vector<std::uintptr_t>;
+constexpr std::uintptr_t kHookReady = 1;
+// What the engine knows of one exact component type: the hooks it overrides and, for every-frame,
+// physics-step and after-frame calls, a loop over consecutive list entries of that type that calls the
+// hook without a virtual dispatch. It returns where the next type's entries begin.
+using HookRun = size_t (*)(HookList& list, size_t i, size_t n);
+struct ComponentCalls {
+  uint32_t hooks = 0;
+  HookRun run[3] = {};
+  // The registered type of the exact C++ type (nullptr for types added from code only), set when one is
+  // added; kept here rather than in every component.
+  const ComponentType** type = nullptr;
+};
+template <typename T>
+const ComponentCalls* componentCallsOf();
+}  // namespace detail
+
 class Component : public Object {
  public:
   Component() = default;
   ~Component() override;
+
+  // Components of one size come from shared slabs, in the order they are made, so the components a
+  // frame pass calls lie close together in memory. Over-aligned types use the global allocator.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(p, size, align);
+  }
 
   SceneObject& object() const { return *object_; }
   Transform& transform() const;
@@ -60,7 +91,7 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   Handle<Component> handle() { return Handle<Component>(this); }
   // The registered type, or nullptr for unregistered types added from code.
-  const ComponentType* type() const { return type_; }
+  const ComponentType* type() const { return calls_ ? *calls_->type : nullptr; }
   const std::string& typeName() const;
 
   template <typename T>
@@ -113,23 +144,25 @@ class Component : public Object {
   virtual void onGui() {}
   virtual void onIkPass(int) {}
 
-  uint32_t hooks() const { return hooks_; }
+  uint32_t hooks() const { return calls_ ? calls_->hooks : 0; }
   bool woken() const { return woken_; }
   bool started() const { return started_; }
+  // The call table of this component's exact type (nullptr for a component that was never added).
+  const detail::ComponentCalls* hookCalls() const { return calls_; }
 
  private:
   friend class SceneObject;
   friend class Engine;
   friend struct SceneBuildAccess;
+  // Kept small: every-frame passes walk components one after another.
   SceneObject* object_ = nullptr;
-  const ComponentType* type_ = nullptr;
-  uint32_t hooks_ = 0;
+  const detail::ComponentCalls* calls_ = nullptr;
   uint64_t wakeOrder_ = 0;
-  bool enabled_ = true;
-  bool woken_ = false;
-  bool started_ = false;
-  bool enabledCalled_ = false;  // onEnable ran and onDisable has not
-  bool dead_ = false;
+  bool enabled_ : 1 = true;
+  bool woken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool enabledCalled_ : 1 = false;  // onEnable ran and onDisable has not
+  bool dead_ : 1 = false;
 };
 
 // Works out at compile time which hooks T overrides: a hook T does not declare is Component's own.
@@ -161,6 +194,46 @@ constexpr uint32_t hookMaskOf() {
 #undef NG_HOOK_BIT
   return m;
 }
+
+namespace detail {
+// Calls hook K (0 every frame, 1 physics step, 2 after frame) on entries of exact type T from i on.
+template <typename T, int K>
+size_t runHooksOf(HookList& list, size_t i, size_t n) {
+  const ComponentCalls* mine = componentCallsOf<T>();
+  for (; i < n; ++i) {
+    // A call may add to the list (and move it), so the entry is read afresh each time.
+    const std::uintptr_t e = list[i];
+    if (!(e & kHookReady)) continue;
+    Component* c = reinterpret_cast<Component*>(e & ~kHookReady);
+    if (c->hookCalls() != mine) return i;
+    // The component's exact type is T (it was made as a T), so the call needs no virtual dispatch.
+    T* t = static_cast<T*>(c);
+    if constexpr (K == 0) t->T::onFrame();
+    else if constexpr (K == 1) t->T::onPhysicsStep();
+    else t->T::onAfterFrame();
+  }
+  return i;
+}
+
+template <typename T>
+inline const ComponentType* registeredTypeOf = nullptr;
+template <typename T>
+constexpr ComponentCalls makeComponentCalls() {
+  ComponentCalls c;
+  c.hooks = hookMaskOf<T>();
+  c.type = &registeredTypeOf<T>;
+  if (c.hooks & kHookFrame) c.run[0] = &runHooksOf<T, 0>;
+  if (c.hooks & kHookPhysicsStep) c.run[1] = &runHooksOf<T, 1>;
+  if (c.hooks & kHookAfterFrame) c.run[2] = &runHooksOf<T, 2>;
+  return c;
+}
+template <typename T>
+inline constexpr ComponentCalls kComponentCalls = makeComponentCalls<T>();
+template <typename T>
+const ComponentCalls* componentCallsOf() {
+  return &kComponentCalls<T>;
+}
+}  // namespace detail
 
 class Transform final : public Component {
  public:
@@ -266,7 +339,7 @@ class SceneObject final : public Object {
   T* addComponent() {
     auto c = std::make_unique<T>();
     T* raw = c.get();
-    attach(std::move(c), hookMaskOf<T>(), nullptr);
+    attach(std::move(c), detail::componentCallsOf<T>(), nullptr);
     return raw;
   }
   // Adds a registered component type by name; nullptr (and a log line) when unknown.
@@ -306,7 +379,7 @@ class SceneObject final : public Object {
   friend class Transform;
   friend class Component;
   friend struct SceneBuildAccess;
-  void attach(std::unique_ptr<Component> c, uint32_t hooks, const ComponentType* type);
+  void attach(std::unique_ptr<Component> c, const detail::ComponentCalls* calls, const ComponentType* type);
   void refreshActive(bool parentActive);
 
   std::string name_;

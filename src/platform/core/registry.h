@@ -71,6 +71,8 @@ struct ComponentType {
   std::string name;
   std::type_index type = typeid(void);
   uint32_t hooks = 0;
+  // The engine's call table of the type (the hooks and their loops).
+  const detail::ComponentCalls* calls = nullptr;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> ops;
@@ -488,6 +490,7 @@ bool registerComponent(const char* name, void (*describe)(TypeBuilder<T>&)) {
   type.name = name;
   type.type = typeid(T);
   type.hooks = hookMaskOf<T>();
+  type.calls = detail::componentCallsOf<T>();
   if constexpr (std::is_abstract_v<T>) type.create = nullptr;
   else type.create = [] { return std::unique_ptr<Component>(new T()); };
   ComponentType& stored = Registry::add(std::move(type));

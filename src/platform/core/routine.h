@@ -79,6 +79,8 @@ class RoutineHandle {
 
 namespace detail {
 void setWait(Routine::Handle h, WaitKind kind, double amount, std::function<bool()> cond, uint64_t routine);
+// The same for a wait with no condition and no routine.
+void setWait(Routine::Handle h, WaitKind kind, double amount);
 }
 
 namespace wait {
@@ -88,7 +90,10 @@ struct Awaiter {
   double amount = 0;
   std::function<bool()> cond;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::setWait(h, kind, amount, std::move(cond), 0); }
+  void await_suspend(Routine::Handle h) {
+    if (cond) detail::setWait(h, kind, amount, std::move(cond), 0);
+    else detail::setWait(h, kind, amount);
+  }
   void await_resume() const noexcept {}
 };
 

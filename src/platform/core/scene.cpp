@@ -16,7 +16,7 @@ namespace ng {
 // The builder sets what game code may not: flags of objects that have not woken yet.
 struct SceneBuildAccess {
   static void attach(SceneObject& o, std::unique_ptr<Component> c, const ComponentType* t) {
-    o.attach(std::move(c), t->hooks, t);
+    o.attach(std::move(c), t->calls, t);
   }
   static void setActiveSelf(SceneObject& o, bool a) { o.activeSelf_ = a; }
   static void setSceneId(SceneObject& o, uint32_t id) { o.sceneId_ = id; }

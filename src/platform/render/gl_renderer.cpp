@@ -78,10 +78,20 @@ float shadowFactor() {
   if (uHasShadows == 0 || uReceiveShadows == 0) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float lit = 0.0;
-  for (int i = -1; i <= 1; ++i)
-    for (int j = -1; j <= 1; ++j) lit += texture(uShadowMap, vec3(p.xy + vec2(i, j) * texel, p.z - 0.002));
+  // The mean of nine filtered lookups one texel apart (a 4 x 4 texel footprint weighted 1-f, 1, 1, f on
+  // each axis) taken as four filtered lookups placed and weighted to give the same sum.
+  vec2 size = vec2(textureSize(uShadowMap, 0));
+  vec2 t = p.xy * size - 0.5;
+  vec2 b = floor(t);
+  vec2 f = t - b;
+  vec2 w0 = 2.0 - f, w1 = 1.0 + f;
+  vec2 c0 = (b - 1.0 + 1.0 / w0 + 0.5) / size;
+  vec2 c1 = (b + 1.0 + f / w1 + 0.5) / size;
+  float z = p.z - 0.002;
+  float lit = w0.x * w0.y * texture(uShadowMap, vec3(c0.x, c0.y, z)) +
+              w1.x * w0.y * texture(uShadowMap, vec3(c1.x, c0.y, z)) +
+              w0.x * w1.y * texture(uShadowMap, vec3(c0.x, c1.y, z)) +
+              w1.x * w1.y * texture(uShadowMap, vec3(c1.x, c1.y, z));
   lit /= 9.0;
   return mix(1.0, lit, uShadowStrength);
 }
@@ -134,6 +144,18 @@ uniform sampler2D uMainTex;
 void main() {
   if (uAlphaTest == 1 && texture(uMainTex, vUv).a * uColor.a < uCutoff) discard;
 }
+)";
+
+// Casters that are not cut out write depth only: no fragment work at all.
+const char* kDepthOnlyVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthOnlyFs = R"(#version 330 core
+void main() {}
 )";
 
 // A triangle that covers the whole viewport, made from the vertex number alone.
@@ -319,21 +341,43 @@ void normalMatrix(const Mat4& model, float out[9]) {
 
 struct GlRenderer::Impl {
   SceneProgram scene;
-  GLuint depthProg = 0, effectProg = 0, screenProg = 0;
+  GLuint depthProg = 0, depthOnlyProg = 0, effectProg = 0, screenProg = 0;
+  GLint oModel = -1, oViewProj = -1;
   GLint dModel = -1, dViewProj = -1, dMainST = -1, dAlphaTest = -1, dCutoff = -1, dColor = -1, dMainTex = -1;
   GLint eSource = -1, eFrameSize = -1, eRect = -1, eEffect = -1, eParams = -1, eTint = -1;
   GLint sScreen = -1, sTex = -1;
   GLuint emptyVao = 0, screenVao = 0, screenVbo = 0, screenIbo = 0;
+  size_t screenVboBytes = 0, screenIboBytes = 0;
+  // This frame's interface geometry, kept between frames so it is not allocated again.
+  std::vector<ScreenVertex> screenVerts;
+  std::vector<uint32_t> screenIndices;
+  struct ScreenRange {
+    size_t first, count;
+    uint32_t base;
+  };
+  std::vector<ScreenRange> screenRanges;
   Target frame, fx[2];
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 2048;
+  int shadowSize = 0;
   bool ready = false;
 
-  void ensureShadowMap() {
-    if (shadowFbo) return;
+  // The shadow map's side follows the shadow distance: about eight texels a metre, as a power of two
+  // between 512 and 2048, so a short shadow distance does not pay for texels it cannot use.
+  static int shadowSizeFor(float distance) {
+    float wanted = std::max(distance, 1.0f) * 8.0f;
+    int size = 512;
+    while (size < 2048 && wanted > size * 1.5f) size *= 2;
+    return size;
+  }
+
+  void ensureShadowMap(int size) {
+    if (shadowFbo && shadowSize == size) return;
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    shadowSize = size;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -365,6 +409,7 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &s.screenIbo);
   glDeleteProgram(s.scene.id);
   glDeleteProgram(s.depthProg);
+  glDeleteProgram(s.depthOnlyProg);
   glDeleteProgram(s.effectProg);
   glDeleteProgram(s.screenProg);
 }
@@ -373,9 +418,12 @@ bool GlRenderer::init() {
   Impl& s = *impl_;
   s.scene.id = link(kSceneVs, kSceneFs, "scene");
   s.depthProg = link(kDepthVs, kDepthFs, "depth");
+  s.depthOnlyProg = link(kDepthOnlyVs, kDepthOnlyFs, "depth only");
   s.effectProg = link(kFullscreenVs, kEffectFs, "effect");
   s.screenProg = link(kScreenVs, kScreenFs, "screen");
-  if (!s.scene.id || !s.depthProg || !s.effectProg || !s.screenProg) return false;
+  if (!s.scene.id || !s.depthProg || !s.depthOnlyProg || !s.effectProg || !s.screenProg) return false;
+  s.oModel = glGetUniformLocation(s.depthOnlyProg, "uModel");
+  s.oViewProj = glGetUniformLocation(s.depthOnlyProg, "uViewProj");
   s.scene.locate();
   auto du = [&](const char* n) { return glGetUniformLocation(s.depthProg, n); };
   s.dModel = du("uModel"), s.dViewProj = du("uViewProj"), s.dMainST = du("uMainST"), s.dAlphaTest = du("uAlphaTest");
@@ -446,7 +494,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   Mat4 lightViewProj;
   bool shadows = sun && sun->shadows && view.shadowDistance > 0.0f;
   // The shadow sampler always has its depth texture behind it, even when no light casts shadows.
-  s.ensureShadowMap();
+  s.ensureShadowMap(Impl::shadowSizeFor(view.shadowDistance));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (shadows) {
@@ -467,24 +515,43 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(s.depthProg);
-    glUniformMatrix4fv(s.dViewProj, 1, GL_FALSE, lightViewProj.m);
-    glUniform1i(s.dMainTex, 0);
+    // Opaque casters first with the depth-only program, then cut-out ones with the textured one.
+    glUseProgram(s.depthOnlyProg);
+    glUniformMatrix4fv(s.oViewProj, 1, GL_FALSE, lightViewProj.m);
+    bool anyCutout = false;
     for (DrawItem& it : items) {
       if (!it.castShadows || !it.mesh || blended(*it.material)) continue;
+      if (it.material->mode() == RenderMode::Cutout) {
+        anyCutout = true;
+        continue;
+      }
       int count = it.mesh->bind();
       if (!count) continue;
-      const Material& m = *it.material;
-      auto tex = m.mainTexture();
-      (tex ? tex : Texture::white())->bind(0);
-      Vec2 sc = m.getTextureScale("_MainTex"), of = m.getTextureOffset("_MainTex");
-      glUniform4f(s.dMainST, sc.x, sc.y, of.x, of.y);
-      glUniform1i(s.dAlphaTest, m.mode() == RenderMode::Cutout ? 1 : 0);
-      glUniform1f(s.dCutoff, m.getFloat("_Cutoff"));
-      glUniform4f(s.dColor, 1, 1, 1, m.color().a);
-      glUniformMatrix4fv(s.dModel, 1, GL_FALSE, it.model.m);
+      glUniformMatrix4fv(s.oModel, 1, GL_FALSE, it.model.m);
       glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
       ++drawCalls_;
+    }
+    if (anyCutout) {
+      glUseProgram(s.depthProg);
+      glUniformMatrix4fv(s.dViewProj, 1, GL_FALSE, lightViewProj.m);
+      glUniform1i(s.dMainTex, 0);
+      glUniform1i(s.dAlphaTest, 1);
+      for (DrawItem& it : items) {
+        if (!it.castShadows || !it.mesh || blended(*it.material) || it.material->mode() != RenderMode::Cutout)
+          continue;
+        int count = it.mesh->bind();
+        if (!count) continue;
+        const Material& m = *it.material;
+        auto tex = m.mainTexture();
+        (tex ? tex : Texture::white())->bind(0);
+        Vec2 sc = m.getTextureScale("_MainTex"), of = m.getTextureOffset("_MainTex");
+        glUniform4f(s.dMainST, sc.x, sc.y, of.x, of.y);
+        glUniform1f(s.dCutoff, m.getFloat("_Cutoff"));
+        glUniform4f(s.dColor, 1, 1, 1, m.color().a);
+        glUniformMatrix4fv(s.dModel, 1, GL_FALSE, it.model.m);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+      }
     }
   }
 
@@ -644,38 +711,77 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
 // ---------------------------------------------------------------------------------------------------------
 // Screen
 
-void GlRenderer::drawScreenBatch(const ScreenBatch& batch) {
+void GlRenderer::drawScreenBatch(const ScreenBatch& batch) { drawScreenBatches(&batch, 1); }
+
+void GlRenderer::drawScreenBatches(const ScreenBatch* batches, size_t count) {
   Impl& s = *impl_;
-  if (!s.ready || batch.vertices.empty() || batch.indices.empty()) return;
-  for (uint32_t i : batch.indices)
-    if (i >= batch.vertices.size()) {
-      log("GlRenderer::drawScreenBatch: an index points past the vertices; batch skipped");
-      return;
+  if (!s.ready || count == 0) return;
+  // Every batch's vertices and indices go up in one write each, into buffers that only ever grow; then
+  // each batch is one draw of its range.
+  std::vector<ScreenVertex>& verts = s.screenVerts;
+  std::vector<uint32_t>& idx = s.screenIndices;
+  verts.clear();
+  idx.clear();
+  using Range = Impl::ScreenRange;
+  std::vector<Range>& ranges = s.screenRanges;
+  ranges.clear();
+  for (size_t b = 0; b < count; ++b) {
+    const ScreenBatch& batch = batches[b];
+    Range r{idx.size(), 0, static_cast<uint32_t>(verts.size())};
+    bool ok = !batch.vertices.empty() && !batch.indices.empty();
+    for (uint32_t i : batch.indices)
+      if (i >= batch.vertices.size()) {
+        log("GlRenderer::drawScreenBatch: an index points past the vertices; batch skipped");
+        ok = false;
+        break;
+      }
+    if (ok) {
+      verts.insert(verts.end(), batch.vertices.begin(), batch.vertices.end());
+      idx.insert(idx.end(), batch.indices.begin(), batch.indices.end());
+      r.count = batch.indices.size();
     }
+    ranges.push_back(r);
+  }
+  if (idx.empty()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (batch.clip.width > 0 && batch.clip.height > 0) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(int(batch.clip.x), int(height_ - (batch.clip.y + batch.clip.height)), int(batch.clip.width),
-              int(batch.clip.height));
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
   glUseProgram(s.screenProg);
   glUniform2f(s.sScreen, float(width_), float(height_));
   glUniform1i(s.sTex, 0);
-  (batch.texture ? batch.texture : Texture::white())->bind(0);
   glBindVertexArray(s.screenVao);
   glBindBuffer(GL_ARRAY_BUFFER, s.screenVbo);
-  glBufferData(GL_ARRAY_BUFFER, batch.vertices.size() * sizeof(ScreenVertex), batch.vertices.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, batch.indices.size() * sizeof(uint32_t), batch.indices.data(),
-               GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
-  ++drawCalls_;
+  const size_t vbytes = verts.size() * sizeof(ScreenVertex);
+  const size_t ibytes = idx.size() * sizeof(uint32_t);
+  if (vbytes > s.screenVboBytes) {
+    s.screenVboBytes = std::max(vbytes, s.screenVboBytes * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.screenVboBytes), nullptr, GL_STREAM_DRAW);
+  }
+  if (ibytes > s.screenIboBytes) {
+    s.screenIboBytes = std::max(ibytes, s.screenIboBytes * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.screenIboBytes), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
+  for (size_t b = 0; b < count; ++b) {
+    const ScreenBatch& batch = batches[b];
+    const Range& r = ranges[b];
+    if (r.count == 0) continue;
+    if (batch.clip.width > 0 && batch.clip.height > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(int(batch.clip.x), int(height_ - (batch.clip.y + batch.clip.height)), int(batch.clip.width),
+                int(batch.clip.height));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    (batch.texture ? batch.texture : Texture::white())->bind(0);
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                             reinterpret_cast<void*>(r.first * sizeof(uint32_t)), static_cast<GLint>(r.base));
+    ++drawCalls_;
+  }
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

@@ -87,6 +87,8 @@ class GlRenderer {
   void drawView(const ViewData& view, std::vector<DrawItem>& items, const std::vector<LightData>& lights,
                 const std::vector<PostEffect>& effects);
   void drawScreenBatch(const ScreenBatch& batch);
+  // The whole interface of a frame: one upload, then one draw per batch, in order.
+  void drawScreenBatches(const ScreenBatch* batches, size_t count);
   // Binds the frame buffer for outside drawing (the developer interface).
   void bindFrame();
   // Copies the frame to the window's back buffer (nothing is swapped here).

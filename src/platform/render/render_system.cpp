@@ -141,7 +141,7 @@ void RenderSystem::draw() {
   gl_->beginFrame(window_->width(), window_->height());
   for (Camera* c : cams) drawCamera(*c);
   for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i].second(*this);
-  for (const ScreenBatch& b : batches_) gl_->drawScreenBatch(b);
+  gl_->drawScreenBatches(batches_.data(), batches_.size());
   stats_.screenBatches = static_cast<int>(batches_.size());
   batches_.clear();
   if (devGui_ && devGuiEnabled) {

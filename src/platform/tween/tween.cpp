@@ -55,40 +55,43 @@ enum class Channel { position, rotation, scale, color, value, none };
 }  // namespace
 
 struct TweenData {
-  TweenId id = 0;
-  TweenKind kind = TweenKind::moveTo;
+  // Read every frame: kept together at the front.
   Handle<SceneObject> obj;
-  std::string name;
-  std::string context;  // "Tween.moveTo on Cube", for log lines
-
-  float time = 1.0f;
-  float speed = 0.0f;
-  float delayLeft = 0.0f;
+  std::uint64_t createdFrame = 0;
+  TweenKind kind = TweenKind::moveTo;
   EaseType ease = ease::kDefault;
   LoopType loop = LoopType::none;
   bool local = false;
   bool ignoreTimeScale = false;
-
-  std::uint64_t createdFrame = 0;
   bool started = false;
   bool done = false;
   bool reverse = false;
+  bool hasPath = false;
+  bool hasLook = false;
+  // Whether onUpdate / onComplete hold anything (set when the request is read).
+  bool hasUpdateCallback = false;
+  bool hasCompleteCallback = false;
+  float time = 1.0f;
+  float delayLeft = 0.0f;
   float elapsed = 0.0f;
   float lastEase = 0.0f;
+  Vec3 from, to, amount;
+
+  TweenId id = 0;
+  float speed = 0.0f;
+  std::string name;
+  std::string context;  // "Tween.moveTo on Cube", for log lines
 
   // Requested values; axes the request left out are marked in givenMask (bit 0 x, 1 y, 2 z).
   Vec3 given;
   unsigned givenMask = 0;
-  Vec3 from, to, amount;
 
-  bool hasPath = false;
   std::vector<Vec3> pathPoints;
   TweenPath path;
   bool moveToPath = true;
   bool orientToPath = false;
   float lookAhead = 0.1f;
 
-  bool hasLook = false;
   Handle<SceneObject> lookObject;
   Vec3 lookPoint;
   Quat fromRot, toRot;
@@ -327,10 +330,25 @@ void begin(TweenData& t) {
 }
 
 // Writes the value at progress p (0..1 along the leg, already reversed for ping-pong).
-void apply(TweenData& t, float p, bool legEnd) {
-  SceneObject* o = t.obj.get();
+// The last eased value worked out: tweens started together with one curve share it, so the curve is
+// evaluated once for all of them.
+struct EaseMemo {
+  EaseType ease{};
+  float p = -1.0f;
+  float e = 0.0f;
+  float get(EaseType type, float progress) {
+    if (type != ease || progress != p) {
+      ease = type;
+      p = progress;
+      e = ease::apply(type, progress);
+    }
+    return e;
+  }
+};
+
+void apply(TweenData& t, SceneObject* o, float p, bool legEnd, EaseMemo& memo) {
   Transform& tf = o->transform();
-  float e = ease::apply(t.ease, p);
+  float e = memo.get(t.ease, p);
   if (legEnd) e = t.reverse ? 0.0f : 1.0f;
   switch (t.kind) {
     case TweenKind::moveTo:
@@ -616,6 +634,8 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
     return 0;
   }
   t->createdFrame = Time::frameCount();
+  t->hasUpdateCallback = !t->onUpdate.empty();
+  t->hasCompleteCallback = !t->onComplete.empty();
   return sys->add(std::move(t));
 }
 
@@ -752,7 +772,10 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
   advancing_ = true;
   // Callbacks may add tweens (to pending_) or stop any (marking them done); walk by index.
   size_t n = tweens_.size();
+  EaseMemo memo;
   for (size_t i = 0; i < n; ++i) {
+    // The tween a few on is fetched while this one runs.
+    if (i + 4 < n) __builtin_prefetch(tweens_[i + 4].get());
     TweenData& t = *tweens_[i];
     if (t.done) continue;
     SceneObject* o = t.obj.get();
@@ -776,8 +799,8 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
     t.elapsed += step;
     float p = t.time > 0.0f ? std::min(t.elapsed / t.time, 1.0f) : 1.0f;
     bool legEnd = p >= 1.0f || t.elapsed >= t.time - kTimeEpsilon;
-    apply(t, t.reverse ? 1.0f - p : p, legEnd);
-    if (t.kind != TweenKind::valueTo && !t.onUpdate.empty()) fire(t.onUpdate, o, t.onUpdate.params);
+    apply(t, o, t.reverse ? 1.0f - p : p, legEnd, memo);
+    if (t.hasUpdateCallback && t.kind != TweenKind::valueTo) fire(t.onUpdate, o, t.onUpdate.params);
     if (!legEnd) continue;
     if (t.loop == LoopType::none) {
       t.done = true;
@@ -788,7 +811,7 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
       // A loop restarts from its own start values; shakes and punches start from where they rest.
       if (t.loop == LoopType::loop && t.kind == TweenKind::moveFrom) writePosition(t, o->transform(), t.from);
     }
-    if (!t.onComplete.empty()) {
+    if (t.hasCompleteCallback) {
       Callback cb = t.onComplete;
       fire(cb, o, cb.params);
     }

@@ -127,3 +127,34 @@ TEST_F(FrameOrder, TimeInsidePhysicsStepReadsTheStep) {
   EXPECT_FLOAT_EQ(p->dt, 0.02f);
   EXPECT_NEAR(p->t, 0.04f, 1e-6);
 }
+
+// Changes made by an earlier component during the every-frame pass reach later ones in the same pass:
+// one disabled, deactivated or destroyed now is skipped, one enabled again (already started) is called,
+// and a component added now waits for its first-frame call.
+TEST_F(FrameOrder, ChangesDuringThePassReachLaterComponentsAtOnce) {
+  auto roots = build(R"({"objects": [
+    {"name": "Boss", "components": [{"type": "Scripted"}]},
+    {"name": "A", "components": [{"type": "Recorder"}]},
+    {"name": "B", "components": [{"type": "Recorder"}]},
+    {"name": "C", "components": [{"type": "Recorder"}]},
+    {"name": "D", "components": [{"type": "Recorder"}]},
+    {"name": "E", "components": [{"type": "Recorder"}]}]})");
+  auto rec = [&](int i) { return roots[static_cast<size_t>(i)]->getComponent<Recorder>(); };
+  step(2);
+  rec(2)->setEnabled(false);
+  roots[0]->getComponent<Scripted>()->onFrameDo = [&](Scripted&) {
+    if (ng::Time::frameCount() != 3) return;
+    rec(1)->setEnabled(false);
+    rec(2)->setEnabled(true);
+    roots[3]->setActive(false);
+    ng::destroyImmediate(roots[4]);
+    roots[5]->addComponent<Recorder>()->label = "E2";
+  };
+  take();
+  step();
+  // The new component wakes before its label is set, under its object's name.
+  EXPECT_EQ(take(), "A.step C.step D.step E.step A.disable B.enable C.disable D.disable D.destroy E.wake E.enable "
+                    "B.frame E.frame B.after E.after");
+  step();
+  EXPECT_EQ(take(), "E2.first B.step E.step E2.step B.frame E.frame E2.frame B.after E.after E2.after");
+}

@@ -149,6 +149,73 @@ TEST_F(Routines, ARoutineMayStopItselfAndDestroyItsHost) {
   EXPECT_EQ(joined(journal()), "after-stop");
 }
 
+// One pass resumes due routines in start order whatever they wait for; conditions are tested in that
+// order too, so a routine resumed earlier in the pass is seen by a later condition and not by an earlier
+// one. A routine waiting for another's end resumes the moment that one ends, inside the same pass.
+TEST_F(Routines, OnePassResumesInStartOrderAcrossWaitKinds) {
+  bool early = false, late = false;
+  auto note = [](std::string label) { journal().push_back(label + "@" + std::to_string(ng::Time::frameCount())); };
+  host->startRoutine([](bool* f, decltype(note) n) -> ng::Routine {
+    co_await ng::wait::until([f] { return *f; });
+    n("untilEarly");
+  }(&early, note));
+  host->startRoutine([](decltype(note) n) -> ng::Routine {
+    co_await ng::wait::seconds(0);
+    n("seconds");
+  }(note));
+  host->startRoutine([](bool* e, bool* l, decltype(note) n) -> ng::Routine {
+    co_await ng::wait::frame();
+    n("frame.sets");
+    *e = true;
+    *l = true;
+  }(&early, &late, note));
+  ng::RoutineHandle target = host->startRoutine([](decltype(note) n) -> ng::Routine {
+    co_await ng::wait::frame();
+    n("target.end");
+  }(note));
+  host->startRoutine([](decltype(note) n) -> ng::Routine {
+    co_await ng::wait::realSeconds(0);
+    n("real");
+  }(note));
+  host->startRoutine([](bool* f, decltype(note) n) -> ng::Routine {
+    co_await ng::wait::until([f] { return *f; });
+    n("untilLate");
+  }(&late, note));
+  host->startRoutine([](ng::RoutineHandle t, decltype(note) n) -> ng::Routine {
+    co_await t;
+    n("afterTarget");
+  }(target, note));
+  host->startRoutine([](decltype(note) n) -> ng::Routine {
+    co_await ng::wait::frame();
+    n("lastFrame");
+  }(note));
+  step(2);
+  EXPECT_EQ(joined(journal()),
+            "seconds@1 frame.sets@1 target.end@1 afterTarget@1 real@1 untilLate@1 lastFrame@1 untilEarly@2");
+}
+
+// A routine started during a pass comes after every routine started before it: a parent that starts its
+// child mid-pass and waits for it resumes when the child ends, after the routines between them.
+TEST_F(Routines, ARoutineStartedMidPassComesLastInTheOrder) {
+  auto note = [](std::string label) { journal().push_back(label + "@" + std::to_string(ng::Time::frameCount())); };
+  host->startRoutine([](ng::Component* h, decltype(note) n) -> ng::Routine {
+    co_await ng::wait::frame();
+    co_await h->startRoutine([](decltype(note) n2) -> ng::Routine {
+      co_await ng::wait::frame();
+      n2("child.end");
+    }(n));
+    n("parent");
+  }(host, note));
+  host->startRoutine([](decltype(note) n) -> ng::Routine {
+    for (int i = 0; i < 2; ++i) {
+      co_await ng::wait::frame();
+      n("other");
+    }
+  }(note));
+  step(2);
+  EXPECT_EQ(joined(journal()), "other@1 other@2 child.end@2 parent@2");
+}
+
 // ---- Delayed and repeating calls
 
 class Invokes : public EngineTest {
