@@ -814,20 +814,23 @@ bool Engine::performLoad(const std::string& name, int index, LoadMode mode) {
   }
   SceneFile file;
   if (!SceneFile::read(sceneAssetPath(name), file)) return false;
-  if (mode == LoadMode::Single) {
+  // The old scene goes only once the new one has built: a file that fails while building (a value
+  // that does not fit its field, a template that cannot be read) leaves the old scene as it was.
+  auto unloadOld = [&] {
+    if (mode != LoadMode::Single) return;
     for (auto& s : systems_) s->onSceneUnloading();
-    std::vector<SceneObject*> roots;
+    std::vector<SceneObject*> old;
     for (auto& o : objects_)
-      if (!o->dead_ && !o->kept_ && !o->transform().parent()) roots.push_back(o.get());
-    for (SceneObject* r : roots)
+      if (!o->dead_ && !o->kept_ && !o->transform().parent()) old.push_back(o.get());
+    for (SceneObject* r : old)
       if (r->alive()) destroyNow(*r);
     for (auto& p : pendingDestroys_)
       if (p.object && p.object->dead_) p.object.reset();
     freeDead();
-  }
+  };
   uint32_t sceneId = nextSceneId_++;
   std::vector<SceneObject*> roots;
-  if (!SceneBuilder::build(*this, file, sceneId, &roots)) return false;
+  if (!SceneBuilder::build(*this, file, sceneId, &roots, unloadOld)) return false;
   SceneInfo info{name, index, mode};
   if (mode == LoadMode::Single) activeScene_ = info;
   sceneLoaded.raise(info);

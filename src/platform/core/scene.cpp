@@ -314,7 +314,8 @@ bool SceneFile::read(const std::string& assetPath, SceneFile& out) {
   return parse(*text, assetPath, out);
 }
 
-bool SceneBuilder::build(Engine& e, const SceneFile& file, uint32_t sceneId, std::vector<SceneObject*>* rootsOut) {
+bool SceneBuilder::build(Engine& e, const SceneFile& file, uint32_t sceneId, std::vector<SceneObject*>* rootsOut,
+                         const std::function<void()>& beforeAdopt) {
   Build b{e, sceneId, {}};
   FileScope scope;
   scope.ctx.file = file.path;
@@ -339,6 +340,7 @@ bool SceneBuilder::build(Engine& e, const SceneFile& file, uint32_t sceneId, std
     discard(b);
     return false;
   }
+  if (beforeAdopt) beforeAdopt();
   adoptAll(b);
   for (SceneObject* r : roots)
     if (r->alive()) e.wakeHierarchy(*r);

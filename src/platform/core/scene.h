@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Scene and template files: JSON under the shipped-files folder.
 //
 //   { "objects": [ { "name": "Bike", "tag": "Player", "layer": "Motorcycle", "active": true,
@@ -52,7 +53,11 @@ class Template {
 
 class SceneBuilder {
  public:
-  static bool build(Engine& e, const SceneFile& file, uint32_t sceneId, std::vector<SceneObject*>* roots);
+  // Builds the whole file before anything joins the engine; beforeAdopt (if any) runs only once the
+  // build has succeeded, just before the new objects are adopted and woken. A single load passes the
+  // old scene's teardown there, so a file that fails while building leaves the old scene standing.
+  static bool build(Engine& e, const SceneFile& file, uint32_t sceneId, std::vector<SceneObject*>* roots,
+                    const std::function<void()>& beforeAdopt = {});
   static SceneObject* instantiate(Engine& e, const Template& tpl, const Vec3* position, const Quat* rotation,
                                   Transform* parent);
   static SceneObject* copy(Engine& e, SceneObject& original, const Vec3* position, const Quat* rotation,

@@ -162,6 +162,24 @@ TEST_F(DamagedContent, EachBadFileIsOneLineWithFileAndPlaceAndBuildsNothing) {
   }
 }
 
+TEST_F(DamagedContent, ASingleLoadThatFailsWhileBuildingLeavesTheOldSceneStanding) {
+  ASSERT_TRUE(engine().loadSceneNow("TinyNumbersFit"));
+  step();
+  const size_t before = engine().objectCount();
+  ASSERT_GT(before, 0u);
+  // These pass the file's checks and fail only while their fields are built.
+  for (const char* bad : {"FloatPastFloat", "TemplateFloatPastFloat", "ModelPathUp"}) {
+    SCOPED_TRACE(bad);
+    ng::Assets::clearCache();
+    ng::LogCapture logs;
+    EXPECT_FALSE(engine().loadSceneNow(bad));
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(engine().objectCount(), before);
+    EXPECT_EQ(engine().activeScene().name, "TinyNumbersFit");
+    step();
+  }
+}
+
 TEST_F(DamagedContent, NumbersThatFitTheirFieldBuild) {
   ASSERT_TRUE(engine().loadSceneNow("TinyNumbersFit", ng::LoadMode::Additive));
   auto* r = ng::SceneObject::find("A")->getComponent<Ranges>();
