@@ -65,7 +65,13 @@ class ContentTest : public ngtest::EngineTest {
 
  private:
   void moveAndSettle(ng::SceneObject* who, ng::Vec3 p) {
-    who->transform().setPosition(p);
+    // A kinematic body is moved through the physics, so a body that has fallen asleep still leaves.
+    if (auto* rb = who->getComponent<ng::Rigidbody>()) {
+      rb->wakeUp();
+      rb->movePosition(p);
+    } else {
+      who->transform().setPosition(p);
+    }
     const uint64_t s = engine().clock().physicsStepCount;
     while (engine().clock().physicsStepCount < s + 2) step();
   }
