@@ -1,0 +1,52 @@
+// The shipped opponent ghosts of Level1: the tool that makes them gives the same bytes again, and they
+// read as bike rides that the desktop game finds among the shipped files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ghost_fixture.h"
+
+namespace {
+const std::string kAssets = NG_SOURCE_ASSETS_DIR;
+}
+
+class ShippedGhostsTest : public ngtest::GhostTest {};
+
+TEST_F(ShippedGhostsTest, TheToolMakesTheSameBytesAndTheyReadAsRides) {
+  ngtest::TempDir out;
+  const std::string cmd = "python3 '" + kAssets + "/../tools/make-shipped-ghosts' '" + out.path() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string name = OpponentGhostFile(1, k);
+    SCOPED_TRACE(name);
+    auto made = ng::files::readBytes(out.file(name + ".ghost"));
+    auto shipped = ng::files::readBytes(kAssets + "/Zu_Replays/ReplaysContainer/AllReplays/" + name + ".ghost");
+    ASSERT_TRUE(made && shipped);
+    EXPECT_EQ(*made, *shipped);
+    auto r = ghostfile::decode(*shipped);
+    ASSERT_TRUE(r.ok()) << r.fault.what;
+    EXPECT_EQ(r.file->name, name);
+    ASSERT_EQ(r.file->objects.size(), 6u);
+    EXPECT_EQ(r.file->objects.front().id, "EffectsChannel");
+    EXPECT_EQ(r.file->objects.back().id, "BikeFrame");
+    // The rides end well along the track.
+    EXPECT_GT(r.file->objects.back().samples.back().position[0], 900.0f);
+  }
+}
+
+TEST_F(ShippedGhostsTest, OnDesktopTheShippedGhostsLoadAndSetTheirEnds) {
+  ngtest::FakeRaceLinks* race = addRaceLinks();
+  race->level = "1";
+  for (int k = 1; k <= 3; ++k) {
+    std::string id = v->loadReplay(OpponentGhostFile(1, k));
+    ASSERT_FALSE(id.empty());
+    v->startReplaying(id);
+    EXPECT_TRUE(race->vehicles[k - 1].active);
+  }
+  EXPECT_GT(GhostRecordStruct::opp1_DistCoveredAfterReplaying, 900.0f);
+  EXPECT_LT(GhostRecordStruct::opp1_DistCoveredAfterReplaying, GhostRecordStruct::opp3_DistCoveredAfterReplaying);
+  // Nothing was copied or made under the shipped files.
+  EXPECT_EQ(ng::files::list(ReplayFolder::shippedFolder()).size(), 3u);
+  stepSeconds(1.0f);
+  EXPECT_EQ(race->vehicles[0].particeEffValue, 10.0f);
+}
