@@ -80,10 +80,14 @@ TEST_F(CastleJumpRide, Level1sHeldRunIsThrownOverTheCastleScoresTheFlipAndRidesO
   EXPECT_LT(std::fabs(r.endPitch), 45.0f);
 }
 
-TEST_F(CastleJumpRide, TheGallerysHeldRunIsThrownOverItsFirstBay) {
-  const Ride r = ride("HazardGallery", 420);
+TEST_F(CastleJumpRide, TheGallerysHeldRunIsThrownOverItsFirstBayScoresTheFlipAndLands) {
+  const Ride r = ride("HazardGallery", 650);
   ASSERT_GE(r.jumpLine, 0) << "the launch";
+  EXPECT_GT(r.flipLine, r.jumpLine);
+  EXPECT_EQ(r.flips, 1);
+  EXPECT_EQ(r.score, 200);
   EXPECT_GT(r.maxHeight, 10.0f) << "thrown high over the castle";
+  EXPECT_EQ(r.upsideDownOnTheGround, 0);
 }
 
 }  // namespace
