@@ -4,6 +4,8 @@
 // is what a race adds to the core's frame. The level is started again before the bike runs out of track.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
 #include "flow/GamePlayUIManager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -15,6 +17,8 @@ ng::EngineOptions benchOptions() {
   ng::EngineOptions o;
   o.headless = true;
   o.openPrefs = false;
+  // Each ride sends its level events to the analytics file: keep them out of the player's data folder.
+  o.dataDir = (std::filesystem::temp_directory_path() / "nitroghost-bench").string();
   return o;
 }
 }  // namespace

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   }
   if (!opt.assetsDir.empty()) ng::paths::setShippedFilesPath(opt.assetsDir);
 
+  ng::app::applyServiceOptions(opt);
   ng::EngineOptions eo;
   eo.headless = opt.headless;
   eo.fixedFrame = opt.fixedFrame || opt.headless;

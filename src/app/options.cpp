@@ -4,6 +4,8 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/render/render_system.h"
+#include "platform/services/game_services.h"
+#include "platform/services/rewarded_video.h"
 
 namespace ng::app {
 
@@ -20,6 +22,14 @@ void addOptions(CLI::App& cli, Options& o) {
   cli.add_option("--screenshot", o.screenshots, "FRAME:PATH: write the frame drawn at that frame number as PNG (repeatable)");
   cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 8192));
   cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 8192));
+  cli.add_option("--ads", o.ads, "Rewarded videos of the local stand-in: fill (load and show), fail (every load fails) or never (loads never answer)")
+      ->check(CLI::IsMember({"fill", "fail", "never"}));
+  cli.add_flag("--signed-out", o.signedOut, "The game services refuse every sign-in");
+}
+
+void applyServiceOptions(const Options& o) {
+  RewardedVideo::setFillByDefault(RewardedVideo::parseFill(o.ads).value_or(AdFill::Fill));
+  GameServices::setSignedOutByDefault(o.signedOut);
 }
 
 void applyRunOptions(Engine& engine, const Options& o) {

@@ -22,11 +22,16 @@ struct Options {
   std::vector<std::string> screenshots;  // FRAME:PATH
   int width = 1280;
   int height = 720;
+  // The rewarded-video stand-in's fill: "fill", "fail" or "never".
+  std::string ads = "fill";
+  bool signedOut = false;
 };
 
 void addOptions(CLI::App& cli, Options& o);
 // Options that act on a running engine (input scripts, screenshots).
 void applyRunOptions(Engine& engine, const Options& o);
+// Options that shape the services before the engine is made (rewarded video, game services).
+void applyServiceOptions(const Options& o);
 
 }  // namespace app
 }  // namespace ng

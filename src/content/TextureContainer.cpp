@@ -1,7 +1,12 @@
 #include "content/TextureContainer.h"
 
 #include "platform/core/registry.h"
+#include "platform/render/texture.h"
 
-NG_COMPONENT(TextureContainer) { t.field("_heightForFlips", &TextureContainer::_heightForFlips); }
+NG_COMPONENT(TextureContainer) {
+  t.field("_heightForFlips", &TextureContainer::_heightForFlips);
+  t.field("playerBlastTexture_1", &TextureContainer::playerBlastTexture_1);
+  t.field("playerBlastTexture_2", &TextureContainer::playerBlastTexture_2);
+}
 
 void TextureContainer::onWake() { instance = this; }

@@ -1,7 +1,13 @@
 #pragma once
-// Per-level data holder of the race levels: the race code reads the bike's flip height (and later the
-// explosion textures) from the container that woke last.
+// Per-level data holder of the race levels: the race code reads the bike's flip height and the
+// explosion textures from the container that woke last.
+#include <memory>
+
 #include "platform/core/object.h"
+
+namespace ng {
+class Texture;
+}
 
 class TextureContainer : public ng::Component {
  public:
@@ -9,6 +15,8 @@ class TextureContainer : public ng::Component {
   static inline ng::Handle<TextureContainer> instance;
 
   float _heightForFlips = 10.0f;
+  // The crash blast's two textures; the blast keeps its own look while the first is unset.
+  std::shared_ptr<ng::Texture> playerBlastTexture_1, playerBlastTexture_2;
 
   void onWake() override;
 };

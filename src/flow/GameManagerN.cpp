@@ -1,6 +1,7 @@
 #include "flow/GameManagerN.h"
 
 #include "content/TextureContainer.h"
+#include "flow/GamePlayUIManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
@@ -16,6 +17,9 @@ NG_COMPONENT(GameManagerN) {
 
 void GameManagerN::onWake() {
   instance = this;
+  // A level woken after a crash (the lose menu's restart) still sees the last race's status until the
+  // HUD's first frame, and the race camera would hold the crash's 0.6 over the whole new race.
+  GamePlayUIManager::WIN_STATUS = Racing;
   ng::Time::setTargetFrameRate(60);
   ng::Time::setTimeScale(0.8f);
 }

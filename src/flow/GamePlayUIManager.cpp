@@ -4,6 +4,16 @@
 #include <cctype>
 
 #include "content/FollowTargetForParticle.h"
+#include "content/TextureContainer.h"
+#include "flow/FirstScreenManager.h"
+#include "flow/GameManager.h"
+#include "flow/UIManager.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "replay/GhostLinks.h"
+#include "replay/GhostRecord.h"
+#include "replay/OpponentVehicle.h"
+#include "rider/PlayerVehicle.h"
 #include "flow/GlobalValues.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -25,6 +35,7 @@
 #include "rider/SmoothFollow.h"
 #include "rider/VehicleProperties.h"
 #include "services/AlertPopupManager.h"
+#include "services/QmBridge.h"
 #include "services/SoundManager.h"
 
 ng::Event<> GamePlayUIManager::OnHelpScreenDeactive = [] {
@@ -66,6 +77,11 @@ NG_COMPONENT(GamePlayUIManager) {
   t.field("COINS_PER_LEVEL", &GamePlayUIManager::COINS_PER_LEVEL);
   t.field("MIN_SCORE_PER_LEVEL", &GamePlayUIManager::MIN_SCORE_PER_LEVEL);
   t.field("rewardCoins", &GamePlayUIManager::rewardCoins);
+  t.field("blastPieces", &GamePlayUIManager::blastPieces);
+  t.field("blastMaterial_1", &GamePlayUIManager::blastMaterial_1);
+  t.field("blastMaterial_2", &GamePlayUIManager::blastMaterial_2);
+  t.field("winEffect", &GamePlayUIManager::winEffect);
+  t.op("ShowGameWin", &GamePlayUIManager::ShowGameWin);
   t.op("Accelerate", &GamePlayUIManager::Accelerate);
   t.op("Brake", &GamePlayUIManager::Brake);
   t.op("Shoot", &GamePlayUIManager::Shoot);
@@ -133,6 +149,7 @@ void GamePlayUIManager::onFirstFrame() {
   }
   isGameStart = false;
   isGameOver = false;
+  UIManager::isPausedGame = false;
   boostValue = 0.0f;
   if (slowDownSpd <= 0.0f) slowDownSpd = 2.0f;
   LevelProgressionManager::isHomeButtonPressed = false;
@@ -192,6 +209,12 @@ void GamePlayUIManager::onFirstFrame() {
 // ---------------------------------------------------------------- Starting the race
 
 void GamePlayUIManager::startRace() {
+  // The level's main screen starts the race as its play button does: it stores the name and the help
+  // flag, hides itself and closes the help screen.
+  if (FirstScreenManager* first = FirstScreenManager::instance.get()) {
+    first->onPlayClicked();
+    return;
+  }
   isGameStart = true;
   // The level's main screen, when the level has one, dismisses itself and closes the help screen;
   // without it the HUD closes the help screen itself.
@@ -544,4 +567,117 @@ void GamePlayUIManager::ShakeCameraPos(ng::Vec3 amount, float dur) {
   ng::SceneObject* cam = CameraShake::instance ? &CameraShake::instance->object() : nullptr;
   if (!cam) return;
   ng::Tween::shakePosition(cam, {{"amount", amount}, {"time", dur}, {"islocal", true}, {"easetype", "linear"}});
+}
+
+// ---------------------------------------------------------------- The outcome
+
+ng::SceneObject* GamePlayUIManager::blast(const std::shared_ptr<ng::Template>& pieces, ng::Vec3 at) {
+  if (!pieces) return nullptr;
+  ng::SceneObject* copy = ng::instantiate(pieces);
+  if (!copy) return nullptr;
+  // The template's local rotation stays; only the place changes.
+  copy->transform().setPosition(at);
+  for (ng::Transform* child : copy->transform().children()) {
+    ng::Rigidbody* rb = child->object().getComponent<ng::Rigidbody>();
+    if (rb) rb->addExplosionForce(500.0f, child->position(), 10.0f);
+  }
+  return copy;
+}
+
+void GamePlayUIManager::ShowGameWin(int rankNew) { startRoutine(ShowGameWinALert(rankNew)); }
+
+ng::Routine GamePlayUIManager::ShowGameWinALert(int rankNew) {
+  co_await ng::wait::frame();
+  // A crash or an earlier finish decided the race first.
+  if (WIN_STATUS != Racing) co_return;
+  if (rankNew == 1)
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayLevelCompleteSound();
+  WIN_STATUS = Ended;
+  playerRank = rankNew;
+  BikeController* bike = BikeController::instance.get();
+  if (bike) bike->isInPlayScene = false;
+  OnPlayerFinishedLevelEvent.raise();
+  if (bike) ng::logf("LENGTH = {}", bike->bodyTransform().position().x - BikeController::plrStartingPosition.x);
+  // The finish time, for every place: the player's live recording, when the race ghost control runs and
+  // is not recording an opponent. Its own copy of the time comes with that control.
+  RecordingManagerLink* recording = ghostlinks::recording();
+  if (recording && !recording->isOpponentRecording()) {
+    const std::string name = recording->playerFileName();
+    for (const auto& rec : GhostRecordHandler::trackedObjects)
+      if (rec && rec->name == name) {
+        rec->finishedTime = ng::Time::time() - rec->startedTime;
+        break;
+      }
+  }
+  if (SoundManager::instance && !(recording && recording->isOpponentRecording())) {
+    setActive(gameplayInterface, false);
+    setActive(pauseMenu, false);
+    setActive(gameLooseMenu, false);
+  }
+  OnLevelCompleted.raise();
+  if (recording && recording->isOpponentRecording()) {
+    ng::log("Try CheckOnGround");
+    co_return;
+  }
+  startRoutine(DelayEffect(playerRank));
+}
+
+ng::Routine GamePlayUIManager::DelayEffect(int rank) {
+  co_await ng::wait::frame();
+  ng::Time::setTimeScale(1.0f);
+  const float delay = 4.0f - static_cast<float>(rank);
+  co_await ng::wait::seconds(0.5);
+  if (rank <= 1) setActive(winEffect, true);
+  co_await ng::wait::seconds(0.5);
+  co_await ng::wait::seconds(delay - 1.0f);
+  if (rank > PlayerWinRank) {
+    ++plrConsqDeadCount;
+    WIN_STATUS = Lost;
+    ng::Prefs::setInt("isLevelComplete", 0);
+    ng::Prefs::setInt("isLevelFailed", 1);
+    LevelProgressionManager::isHomeButtonPressed = true;
+    if (GameManager* gm = GameManager::instance.get()) gm->GameOver();
+  } else {
+    plrConsqDeadCount = 0;
+    ng::Prefs::setInt("isLevelComplete", 1);
+    ng::Prefs::setInt("isLevelFailed", 0);
+    WIN_STATUS = Won;
+    ng::Time::setTimeScale(1.0f);
+    if (GameManager* gm = GameManager::instance.get()) gm->LevelComplete();
+  }
+  if (ng::EngineSound* sound = engineSound_.get()) sound->setEnabled(false);
+}
+
+ng::Routine GamePlayUIManager::ShowGameLost() {
+  // A finish decided the race first.
+  if (WIN_STATUS != Racing) co_return;
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayerCarBlastSound();
+  ++plrConsqDeadCount;
+  UIManager::isPausedGame = true;
+  isGameOver = true;
+  BikeController* bike = BikeController::instance.get();
+  if (bike) bike->isInPlayScene = false;
+  if (bike) blastRefHolder = blast(blastPieces, bike->bodyTransform().position());
+  if (CameraShake* shake = CameraShake::instance.get()) shake->CameraShakeEffect();
+  if (TextureContainer* tc = TextureContainer::instance.get())
+    if (tc->playerBlastTexture_1) {
+      if (blastMaterial_1) blastMaterial_1->setMainTexture(tc->playerBlastTexture_1);
+      if (blastMaterial_2) blastMaterial_2->setMainTexture(tc->playerBlastTexture_2);
+    }
+  ng::Time::setTimeScale(0.5f);
+  WIN_STATUS = Ended;
+  co_await ng::wait::seconds(1.0);
+  ng::Time::setTimeScale(1.0f);
+  co_await ng::wait::seconds(2.0);
+  const bool hit = OpponentVehicle::isPlayerGotHit;
+  setActive(playerHitText, hit);
+  setActive(playerCrashedText, !hit);
+  setActive(blackBg, true);
+  setActive(gameLooseMenu, true);
+  setActive(gameplayInterface, false);
+  setActive(pauseMenu, false);
+  isGameStart = false;
+  SoundManager::BgMusicVolume(0.0f);
+  QmBridge::LaunchAdInterstitial();
+  ng::log("......Crashed");
 }

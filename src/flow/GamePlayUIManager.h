@@ -19,6 +19,8 @@
 #include "platform/core/object.h"
 
 namespace ng {
+class Material;
+class Template;
 class Text;
 class Texture;
 class UiImage;
@@ -114,6 +116,11 @@ class GamePlayUIManager : public ng::Component {
   ng::Handle<ng::SceneObject> helpScreen, loadingBg, blackBg, gameplayInterface, pauseMenu, gameLooseMenu,
       gameStartButton, playerHitText, playerCrashedText, pauseButton, NitroObj, _helpText, winEffect;
   ng::Handle<ng::Transform> nitroFillUp;
+  // The crash blast: the pieces' template, the copy made at a crash and the two materials whose textures
+  // the level's texture container may swap.
+  std::shared_ptr<ng::Template> blastPieces;
+  ng::Handle<ng::SceneObject> blastRefHolder;
+  std::shared_ptr<ng::Material> blastMaterial_1, blastMaterial_2;
   ng::Handle<ng::Text> scoreText, levelText, coinText, resumeText;
   // The nitro meter: an image cut by its fill amount.
   ng::Handle<ng::UiImage> boostImage;
@@ -152,6 +159,15 @@ class GamePlayUIManager : public ng::Component {
   void LoadedNextLevel();
   void StopAccelerate();
   void ShakeCameraPos(ng::Vec3 amount, float dur);
+
+  // ---- The outcome: the finish (place 1..4) and the crash.
+  void ShowGameWin(int rankNew);
+  ng::Routine ShowGameWinALert(int rankNew);
+  ng::Routine DelayEffect(int rank);
+  ng::Routine ShowGameLost();
+  // A copy of the blast template at a point with the template's own rotation, every direct child pushed
+  // by an explosion of force 500 and radius 10 centred at that child's own position.
+  static ng::SceneObject* blast(const std::shared_ptr<ng::Template>& pieces, ng::Vec3 at);
 
   // The nitro meter's fill amount, 0..1 (larger values show a full meter).
   float meterFill() const { return meterFill_; }

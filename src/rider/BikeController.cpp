@@ -280,6 +280,7 @@ void BikeController::crashStep() {
 ng::Routine BikeController::LoadGameOver() {
   co_await ng::wait::frame();
   ng::log("GameOver");
+  if (GamePlayUIManager* hud = GamePlayUIManager::instance.get()) hud->startRoutine(hud->ShowGameLost());
 }
 
 // ---------------------------------------------------------------- Operations

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "rider/BikeController.h"
+#include "rider/BodyTrigger.h"
 #include "support/race_fixture.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct Ride {
   float endX = 0, endPitch = 0;
   int upsideDownOnTheGround = 0;
   float maxHeight = 0;
+  bool crashed = false;
 };
 
 class CastleJumpRide : public ngtest::EngineTest {
@@ -63,19 +65,24 @@ class CastleJumpRide : public ngtest::EngineTest {
         ++r.flips;
       }
     }
-    r.score = GamePlayUIManager::score;
+    // Coins on the way add their own points; the flip's are what is left.
+    CoinManager* pickUps = bike->object().getComponentInChildren<CoinManager>();
+    r.score = GamePlayUIManager::score - (pickUps ? GamePlayUIManager::coinsCollected * pickUps->CoinScore : 0);
+    r.crashed = BikeController::crashed;
     r.endX = bike->bodyTransform().position().x;
     return r;
   }
 };
 
-TEST_F(CastleJumpRide, Level1sHeldRunIsThrownOverTheCastleScoresTheFlipAndRidesOnUpright) {
-  const Ride r = ride("Level1", 1380);
+TEST_F(CastleJumpRide, Level1sHeldRunIsThrownOverTheCastleScoresTheFlipAndRidesToTheFinish) {
+  // The finish line stands at x 705.
+  const Ride r = ride("Level1", 710);
   ASSERT_GE(r.jumpLine, 0) << "the launch";
   EXPECT_GT(r.flipLine, r.jumpLine) << "the flip is scored after the launch";
   EXPECT_EQ(r.flips, 1);
   EXPECT_EQ(r.score, 200);
-  EXPECT_GE(r.endX, 1380.0f);
+  EXPECT_GE(r.endX, 710.0f);
+  EXPECT_FALSE(r.crashed);
   EXPECT_EQ(r.upsideDownOnTheGround, 0) << "it lands on its wheels";
   EXPECT_LT(std::fabs(r.endPitch), 45.0f);
 }
@@ -88,6 +95,7 @@ TEST_F(CastleJumpRide, TheGallerysHeldRunIsThrownOverItsFirstBayScoresTheFlipAnd
   EXPECT_EQ(r.score, 200);
   EXPECT_GT(r.maxHeight, 10.0f) << "thrown high over the castle";
   EXPECT_EQ(r.upsideDownOnTheGround, 0);
+  EXPECT_FALSE(r.crashed);
 }
 
 }  // namespace

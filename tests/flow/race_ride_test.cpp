@@ -17,6 +17,7 @@
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 #include "rider/BikeController.h"
+#include "rider/BodyTrigger.h"
 #include "rider/SmoothFollow.h"
 #include "services/SoundManager.h"
 #include "support/race_fixture.h"
@@ -112,7 +113,11 @@ TEST_F(Level1Ride, AFlipOffTheRampScores200AndFillsAThirdOfTheMeter) {
   std::vector<ng::Rigidbody*> bodies = bike->allBodies();
   ASSERT_EQ(bodies.size(), 5u);
   float turned = 0;
-  while (GamePlayUIManager::score == 0 && turned < 480.0f && frame->position().y > 3.0f) {
+  // Coins on the way add their own points; the flip's are what is left.
+  CoinManager* pickUps = bike->object().getComponentInChildren<CoinManager>();
+  ASSERT_TRUE(pickUps);
+  auto flipPoints = [&] { return GamePlayUIManager::score - GamePlayUIManager::coinsCollected * pickUps->CoinScore; };
+  while (flipPoints() == 0 && turned < 480.0f && frame->position().y > 3.0f) {
     const float stepDeg = 24.0f;
     const ng::Quat q = ng::Quat::euler(0, 0, stepDeg);
     const ng::Vec3 pivot = frame->position();
@@ -126,7 +131,7 @@ TEST_F(Level1Ride, AFlipOffTheRampScores200AndFillsAThirdOfTheMeter) {
     step();
   }
   EXPECT_GE(turned, 300.0f) << "nothing is credited before the bike has been upside down and come round";
-  EXPECT_EQ(GamePlayUIManager::score, 200);
+  EXPECT_EQ(flipPoints(), 200);
   EXPECT_EQ(log.count("FLIP"), 1);
 
   // The nitro token flies in and the meter fills by a third; the landing on "Ground" then marks the
@@ -136,7 +141,7 @@ TEST_F(Level1Ride, AFlipOffTheRampScores200AndFillsAThirdOfTheMeter) {
   EXPECT_NEAR(hud->meterFill(), 1.0f / 3.0f, 1e-4f);
   EXPECT_NEAR(hud->boostImage->fillAmount, 1.0f / 3.0f, 1e-4f);
   EXPECT_EQ(bike->flipFlag, -2);
-  EXPECT_EQ(hud->scoreText->text, "Score :200");
+  EXPECT_EQ(hud->scoreText->text, "Score :" + std::to_string(GamePlayUIManager::score));
 }
 
 TEST_F(Level1Ride, TheArrowKeysRideOnlyOnceTheBikeIsInPlay) {

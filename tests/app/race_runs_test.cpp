@@ -1,0 +1,172 @@
+// The game executable plays the shipped input scripts headless; the saved settings, the analytics file
+// and the scene dump are read back from outside.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/prefs/prefs.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string kShots = std::string(NG_SOURCE_ASSETS_DIR) + "/../docs/shots/";
+
+int runGame(const std::vector<std::string>& args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    std::string bin = NG_GAME_BINARY;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+struct GameRun {
+  ngtest::TempDir dir;
+  int exitCode = -1;
+  nlohmann::json dump;
+  std::vector<std::string> analyticsIds;
+  std::string log;
+
+  void play(const std::string& script, int frames, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--headless", "--frames", std::to_string(frames), "--input", kShots + script,
+                                     "--data-dir", dir.path(), "--dump-scene", dir.file("dump.json"),
+                                     "--log", dir.file("game.log")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    exitCode = runGame(args);
+    if (auto text = ng::files::readText(dir.file("dump.json"))) dump = nlohmann::json::parse(*text);
+    if (auto text = ng::files::readText(dir.file("analytics.jsonl"))) {
+      size_t at = 0;
+      while (at < text->size()) {
+        size_t end = text->find('\n', at);
+        if (end == std::string::npos) end = text->size();
+        if (end > at) analyticsIds.push_back(nlohmann::json::parse(text->substr(at, end - at)).at("id"));
+        at = end + 1;
+      }
+    }
+    log = ng::files::readText(dir.file("game.log")).value_or("");
+    ng::Prefs::open(dir.file("prefs.db"));
+  }
+  ~GameRun() { ng::Prefs::close(); }
+
+  const nlohmann::json* object(const std::string& path) const {
+    for (const auto& o : dump.at("objects"))
+      if (o.at("path") == path) return &o;
+    return nullptr;
+  }
+  bool anyNamed(const std::string& name) const {
+    for (const auto& o : dump.at("objects"))
+      if (o.at("name") == name) return true;
+    return false;
+  }
+  bool activeAt(const std::string& path) const {
+    const nlohmann::json* o = object(path);
+    return o && o->at("activeInHierarchy").get<bool>();
+  }
+};
+
+// The outcome keys a crash must leave alone.
+const char* const kOutcomeKeys[] = {"isLevelComplete", "isLevelFailed", "runningScore", "currentLevelNumber",
+                                    "targetLevelIndex", "levelCompleteBonus", "levelFailedBonus", "bestScore"};
+
+TEST(RaceRuns, HoldingAccelerateReachesTheFinishAndSavesTheWin) {
+  GameRun run;
+  run.play("race-win.input", 1500);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.anyNamed("PlrFinished")) << "the finish trigger carries the player's first place";
+  EXPECT_TRUE(run.activeAt("Main Camera/WinEffect"));
+  // On the way the castle jump throws the bike over and its flip scores on the race HUD.
+  ASSERT_NE(run.log.find("isCastleJump"), std::string::npos);
+  EXPECT_LT(run.log.find("isCastleJump"), run.log.find("FLIP"));
+  EXPECT_EQ(run.log.find("FLIP", run.log.find("FLIP") + 1), std::string::npos) << "one flip";
+  struct Key {
+    const char* key;
+    int value;
+  };
+  for (Key k : {Key{"isLevelComplete", 1}, Key{"isLevelFailed", 0}, Key{"runningScore", 200},
+                Key{"currentLevelNumber", 2}, Key{"targetLevelIndex", 2}, Key{"levelCompleteBonus", 200},
+                Key{"bestScore", 200}, Key{"help", 1}}) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(ng::Prefs::getInt(k.key, -99), k.value);
+  }
+  EXPECT_EQ(ng::Prefs::getString("PlayerName", ""), "You");
+  EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1", "Complete_Level_1"}));
+  EXPECT_NE(run.log.find("Failed: User not authenticated!"), std::string::npos) << "a desktop never signs in";
+}
+
+TEST(RaceRuns, LettingGoBeforeTheKickerDropsTheBikeIntoThePitAndOpensTheLoseMenu) {
+  GameRun run;
+  run.play("race-crash.input", 1300);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.activeAt("HUD/LoseMenu"));
+  EXPECT_TRUE(run.activeAt("HUD/LoseMenu/PlayerCrashedText"));
+  EXPECT_FALSE(run.activeAt("HUD/LoseMenu/PlayerHitText"));
+  EXPECT_FALSE(run.activeAt("HUD/LoseMenu/SkipButton")) << "one crash is not yet two losses in a row";
+  EXPECT_TRUE(run.object("Main Camera/body trigger")) << "the crash sounds play at the listener";
+  EXPECT_TRUE(run.anyNamed("BlastPieces"));
+  for (const char* key : kOutcomeKeys) EXPECT_FALSE(ng::Prefs::hasKey(key)) << key;
+  EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1"}));
+}
+
+TEST(RaceRuns, TwoCrashesThenAWatchedVideoSkipTheLevel) {
+  GameRun run;
+  run.play("race-skip.input", 2760);
+  ASSERT_EQ(run.exitCode, 0);
+  struct Key {
+    const char* key;
+    int value;
+  };
+  for (Key k : {Key{"isLevelComplete", 1}, Key{"isLevelFailed", 0}, Key{"currentLevelNumber", 2},
+                Key{"targetLevelIndex", 2}, Key{"levelCompleteBonus", 0}}) {
+    SCOPED_TRACE(k.key);
+    EXPECT_EQ(ng::Prefs::getInt(k.key, -99), k.value);
+  }
+  EXPECT_FALSE(ng::Prefs::hasKey("runningScore")) << "a skip saves no running score";
+  EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1", "Start_Level_1", "Complete_Level_1"}));
+  EXPECT_FALSE(run.activeAt("HUD/LoseMenu/SkipButton")) << "the skip button hides once it has skipped";
+  EXPECT_FALSE(run.object("RewardedVideoOverlay")) << "the video closed";
+}
+
+TEST(RaceRuns, WithNoVideoToShowTheSkipButtonOpensTheAlertAndNothingIsSaved) {
+  GameRun run;
+  run.play("race-skip.input", 2760, {"--ads", "never"});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.activeAt("AlertPopup/Alert"));
+  for (const char* key : kOutcomeKeys) EXPECT_FALSE(ng::Prefs::hasKey(key)) << key;
+  EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1", "Start_Level_1"}));
+}
+
+TEST(RaceRuns, AnUnknownAdsModeIsRefusedWithTheModes) {
+  ngtest::TempDir dir;
+  const std::string out = dir.file("out.txt");
+  pid_t pid = fork();
+  if (pid == 0) {
+    FILE* f = freopen(out.c_str(), "w", stderr);
+    (void)f;
+    std::string bin = NG_GAME_BINARY;
+    execl(bin.c_str(), bin.c_str(), "--headless", "--frames", "1", "--ads", "sometimes", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  const std::string text = ng::files::readText(out).value_or("");
+  EXPECT_NE(text.find("fill"), std::string::npos) << text;
+  EXPECT_NE(text.find("fail"), std::string::npos) << text;
+  EXPECT_NE(text.find("never"), std::string::npos) << text;
+}
+
+}  // namespace
