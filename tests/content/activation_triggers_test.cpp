@@ -300,7 +300,9 @@ TEST_F(CastleJump, ThePlayersEntryFreezesTheBikeThenLaunchesItAfterDelayJumpAndL
   const double entered = now();
   while (!log.contains("isCastleJump") && now() < 3) {
     step();
-    if (now() - entered > 0.55) EXPECT_FALSE(frozen()) << "frozen for half a second";
+    if (now() - entered > 0.55) {
+      EXPECT_FALSE(frozen()) << "frozen for half a second";
+    }
   }
   EXPECT_NEAR(now() - entered, 0.8, 0.05);
   // One physics step later: the frame along (1, -1.25, 0), the other four straight up, each by 100 over

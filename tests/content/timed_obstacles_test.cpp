@@ -182,8 +182,9 @@ TEST_F(TimedObstacles, RotatingCannonsCoroutineRestsOnItsYawAndTurnsAQuarterPerP
         maxFromRest = std::max(maxFromRest, ng::angle(q, rest));
         nearMinus = std::min(nearMinus, ng::angle(q, ng::Quat::euler(0, -90, 0)));
         nearPlus = std::min(nearPlus, ng::angle(q, ng::Quat::euler(0, 90, 0)));
-        if (k == 0 && std::fabs(now() - 0.5) < 0.5 * ng::Time::deltaTime())
+        if (k == 0 && std::fabs(now() - 0.5) < 0.5 * ng::Time::deltaTime()) {
           EXPECT_NEAR(ng::angle(q, from), 45.0f, 3.0f) << "phase " << k << ", rest " << row.rest;
+        }
       }
       from = ng::Quat::euler(0, ends[k], 0);
     }
@@ -225,7 +226,9 @@ TEST_F(TimedObstacles, NewRotatingCannonsTurnTheWayTheirFlagNames) {
     EXPECT_LT(offBy(c->transform(), {0, row.sense == 0 ? 0.0f : 180.0f, 0}), 0.5f) << "the half turn snaps";
     // The second half turn carries on the same way round and the cycle ends at rest.
     stepTo(1.6);
-    if (row.sense != 0) EXPECT_EQ(-yawSign(c->transform()), row.sense);
+    if (row.sense != 0) {
+      EXPECT_EQ(-yawSign(c->transform()), row.sense);
+    }
     // In the last pause the cannon is all but back at rest; it then snaps there and starts again.
     stepTo(2.5);
     EXPECT_LT(offBy(c->transform(), {0, 0, 0}), 8.0f);
