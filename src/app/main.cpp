@@ -56,11 +56,14 @@ int main(int argc, char** argv) {
     engine->step();
     ++frames;
   }
+  // A screenshot that could not be taken at its frame fails the run.
+  int status = ng::app::screenshotsNotWritten(*engine) > 0 ? 2 : 0;
   engine->shutdown();
   if (!opt.dumpScene.empty() && !ng::files::writeText(opt.dumpScene, engine->dumpScene())) {
     ng::logf("nitroghost: cannot write the scene dump {}", opt.dumpScene);
     return 2;
   }
   engine.reset();
-  return 0;
+  ng::logging::flushRepeated();
+  return status;
 }

@@ -1,13 +1,69 @@
 #include "app/options.h"
 
+#include <climits>
+#include <fstream>
+
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/io/files.h"
 #include "platform/render/render_system.h"
 #include "platform/services/game_services.h"
 #include "platform/services/rewarded_video.h"
 
 namespace ng::app {
+
+namespace {
+
+// FRAME:PATH with FRAME a whole number from 1 to the largest frame number a screenshot request holds.
+const CLI::Validator kScreenshotSpec(
+    [](std::string& s) -> std::string {
+      long long frame = 0;
+      if (!parseScreenshot(s, &frame, nullptr))
+        return escapeControlBytes("expected FRAME:PATH with a frame number from 1 to " + std::to_string(INT_MAX) +
+                                  ", got " + s);
+      return {};
+    },
+    "FRAME:PATH", "screenshot");
+
+const CLI::Validator kSceneName(
+    [](std::string& s) -> std::string {
+      std::string why;
+      return isSceneName(s, &why) ? std::string() : escapeControlBytes(why);
+    },
+    "NAME", "scene name");
+
+// ExistingFile says nothing of whether the file can be read.
+const CLI::Validator kReadableFile(
+    [](std::string& s) -> std::string {
+      // A missing file is ExistingFile's to report.
+      if (!files::exists(s)) return {};
+      std::ifstream f(s, std::ios::binary);
+      return f ? std::string() : "File cannot be read: " + s;
+    },
+    "", "readable");
+
+// The library's own checks, with control bytes of the value escaped in their message.
+CLI::Validator escaped(const CLI::Validator& v) {
+  return CLI::Validator([v](std::string& s) { return escapeControlBytes(v(s)); }, v.get_description(), v.get_name());
+}
+
+}  // namespace
+
+bool parseScreenshot(const std::string& spec, long long* frame, std::string* path) {
+  size_t colon = spec.find(':');
+  if (colon == 0 || colon == std::string::npos || colon + 1 >= spec.size() || colon > 10) return false;
+  long long f = 0;
+  for (size_t i = 0; i < colon; ++i) {
+    if (spec[i] < '0' || spec[i] > '9') return false;
+    f = f * 10 + (spec[i] - '0');
+  }
+  if (f < 1 || f > INT_MAX) return false;
+  if (frame) *frame = f;
+  if (path) *path = spec.substr(colon + 1);
+  return true;
+}
 
 void addOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--headless", o.headless, "No window and no sound (null backends); implies --fixed-frame");
@@ -25,6 +81,31 @@ void addOptions(CLI::App& cli, Options& o) {
   cli.add_option("--ads", o.ads, "Rewarded videos of the local stand-in: fill (load and show), fail (every load fails) or never (loads never answer)")
       ->check(CLI::IsMember({"fill", "fail", "never"}));
   cli.add_flag("--signed-out", o.signedOut, "The game services refuse every sign-in");
+  checkOptions(cli, o);
+}
+
+void checkOptions(CLI::App& cli, Options& o) {
+  cli.get_option("--scene")->check(kSceneName);
+  cli.get_option("--input")->check(escaped(CLI::ExistingFile & kReadableFile));
+  cli.get_option("--assets-dir")->check(escaped(CLI::ExistingDirectory));
+  CLI::Option* shots = cli.get_option("--screenshot");
+  shots->check(kScreenshotSpec)->excludes(cli.get_option("--headless"));
+  // Options checked together, once all are parsed: a screenshot after the last frame is never taken.
+  cli.parse_complete_callback([&o] {
+    for (const std::string& s : o.screenshots) {
+      long long frame = 0;
+      if (o.frames > 0 && parseScreenshot(s, &frame, nullptr) && frame > o.frames)
+        throw CLI::ValidationError("--screenshot", escapeControlBytes(s) + " is after the last frame (--frames " +
+                                                       std::to_string(o.frames) + ")");
+    }
+  });
+}
+
+int screenshotsNotWritten(Engine& engine) {
+  RenderSystem* rs = engine.system<RenderSystem>();
+  int missing = rs ? rs->screenshotsNotWritten() : 0;
+  if (missing > 0) logf("nitroghost: {} requested screenshot(s) were not written", missing);
+  return missing;
 }
 
 void applyServiceOptions(const Options& o) {

@@ -18,7 +18,9 @@ namespace ng {
 namespace {
 [[maybe_unused]] const bool kClipAssets = [] {
   Assets::registerType<AnimationClip>([](const std::string& path, std::string& error) {
-    return AnimationClip::loadFile(Assets::fullPath(path), error);
+    std::string file = Assets::fullPath(path, &error);
+    if (file.empty()) return std::shared_ptr<AnimationClip>();
+    return AnimationClip::loadFile(file, error);
   });
   return true;
 }();

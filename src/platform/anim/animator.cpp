@@ -7,6 +7,7 @@
 
 #include "platform/anim/animation.h"
 #include "platform/core/assets.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 
@@ -23,9 +24,12 @@ bool readTransition(const json& j, AnimatorTransition& t, std::string& error) {
     return false;
   }
   t.to = j["to"].get<std::string>();
-  t.hasExitTime = j.value("hasExitTime", false);
-  t.exitTime = j.value("exitTime", 1.0f);
-  t.duration = j.value("duration", 0.25f);
+  t.hasExitTime = false;
+  t.exitTime = 1.0f;
+  t.duration = 0.25f;
+  if (!readOptional(j, "hasExitTime", t.hasExitTime, error) || !readOptional(j, "exitTime", t.exitTime, error) ||
+      !readOptional(j, "duration", t.duration, error))
+    return false;
   if (j.contains("conditions")) {
     if (!j["conditions"].is_array()) {
       error = "\"conditions\" must be an array";
@@ -38,7 +42,8 @@ bool readTransition(const json& j, AnimatorTransition& t, std::string& error) {
         return false;
       }
       c.parameter = jc["parameter"].get<std::string>();
-      std::string mode = jc.value("mode", std::string("if"));
+      std::string mode = "if";
+      if (!readOptional(jc, "mode", mode, error)) return false;
       static const std::pair<const char*, AnimatorCondition::Mode> kModes[] = {
           {"if", AnimatorCondition::Mode::ifTrue},      {"ifNot", AnimatorCondition::Mode::ifFalse},
           {"greater", AnimatorCondition::Mode::greater}, {"less", AnimatorCondition::Mode::less},
@@ -50,7 +55,8 @@ bool readTransition(const json& j, AnimatorTransition& t, std::string& error) {
         error = "unknown condition mode \"" + mode + "\"";
         return false;
       }
-      c.threshold = jc.value("threshold", 0.0f);
+      c.threshold = 0.0f;
+      if (!readOptional(jc, "threshold", c.threshold, error)) return false;
       t.conditions.push_back(c);
     }
   }
@@ -59,14 +65,33 @@ bool readTransition(const json& j, AnimatorTransition& t, std::string& error) {
 
 }  // namespace
 
+namespace {
+std::shared_ptr<AnimatorController> parseController(const std::string& text, const std::string& source,
+                                                    std::string& error);
+}  // namespace
+
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& text, const std::string& source,
                                                               std::string& error) {
-  json j = json::parse(text, nullptr, false);
+  // Every value is checked before it is converted; the catch only keeps a slip from ending the run.
+  try {
+    return parseController(text, source, error);
+  } catch (const json::exception& e) {
+    error = source + ": " + e.what();
+    return nullptr;
+  }
+}
+
+namespace {
+std::shared_ptr<AnimatorController> parseController(const std::string& text, const std::string& source,
+                                                    std::string& error) {
+  json j;
+  std::string why;
   auto fail = [&](const std::string& why) {
     error = source + ": " + why;
     return nullptr;
   };
-  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  if (!parseContent(text, j, why)) return fail(why);
+  if (!j.is_object()) return fail("not a JSON object");
   auto c = std::make_shared<AnimatorController>();
   if (j.contains("parameters")) {
     if (!j["parameters"].is_array()) return fail("\"parameters\" must be an array");
@@ -74,7 +99,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
       AnimatorParamDef p;
       if (!jp.is_object() || !jp.contains("name") || !jp["name"].is_string()) return fail("a parameter needs a name");
       p.name = jp["name"].get<std::string>();
-      std::string type = jp.value("type", std::string("float"));
+      std::string type = "float";
+      if (!readOptional(jp, "type", type, why)) return fail("parameter \"" + p.name + "\": " + why);
       if (type == "bool") p.type = AnimatorParamType::boolean;
       else if (type == "int") p.type = AnimatorParamType::integer;
       else if (type == "float") p.type = AnimatorParamType::number;
@@ -83,7 +109,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
       if (jp.contains("default")) {
         const json& d = jp["default"];
         if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-        else if (d.is_number()) p.defaultValue = d.get<float>();
+        else if (!jsonnum::toFloating(d, p.defaultValue, &why))
+          return fail("parameter \"" + p.name + "\": \"default\": " + why);
       }
       c->parameters.push_back(p);
     }
@@ -98,8 +125,10 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
       s.clip = Assets::tryLoad<AnimationClip>(js["clip"].get<std::string>(), why);
       if (!s.clip) return fail("state \"" + s.name + "\": " + why);
     }
-    s.speed = js.value("speed", 1.0f);
-    s.loop = js.value("loop", true);
+    s.speed = 1.0f;
+    s.loop = true;
+    if (!readOptional(js, "speed", s.speed, why) || !readOptional(js, "loop", s.loop, why))
+      return fail("state \"" + s.name + "\": " + why);
     if (js.contains("transitions")) {
       if (!js["transitions"].is_array()) return fail("state \"" + s.name + "\": \"transitions\" must be an array");
       for (const json& jt : js["transitions"]) {
@@ -119,7 +148,8 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
       c->anyState.push_back(t);
     }
   }
-  c->defaultState = j.value("defaultState", c->states.front().name);
+  c->defaultState = c->states.front().name;
+  if (!readOptional(j, "defaultState", c->defaultState, why)) return fail(why);
   if (c->stateIndex(c->defaultState) < 0) return fail("no state named \"" + c->defaultState + "\"");
   auto checkTargets = [&](const std::vector<AnimatorTransition>& ts) {
     for (const auto& t : ts)
@@ -131,6 +161,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
   if (auto bad = checkTargets(c->anyState); !bad.empty()) return fail("transition to unknown state \"" + bad + "\"");
   return c;
 }
+}  // namespace
 
 int AnimatorController::stateIndex(std::string_view name) const {
   for (size_t i = 0; i < states.size(); ++i)
@@ -141,7 +172,9 @@ int AnimatorController::stateIndex(std::string_view name) const {
 namespace {
 [[maybe_unused]] const bool kControllerAssets = [] {
   Assets::registerType<AnimatorController>([](const std::string& path, std::string& error) {
-    std::ifstream in(Assets::fullPath(path), std::ios::binary);
+    std::string file = Assets::fullPath(path, &error);
+    if (file.empty()) return std::shared_ptr<AnimatorController>();
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
       error = path + ": cannot be opened";
       return std::shared_ptr<AnimatorController>();

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_read.h"
+
 namespace ng {
 namespace {
 
@@ -35,11 +37,8 @@ int partIndex(const std::string& suffix) {
   return -1;
 }
 
-bool readNumber(const json& j, float& out) {
-  if (!j.is_number()) return false;
-  out = j.get<float>();
-  return std::isfinite(out);
-}
+// A finite number within the range of a float, checked before it is converted.
+bool readNumber(const json& j, float& out) { return jsonnum::toFloating(j, out, nullptr); }
 
 // One key: [t, v], [t, v, in, out] or {"time", "value", "in", "out"}. hasTangents tells whether the
 // file gave them.
@@ -85,13 +84,16 @@ bool readCurve(const json& j, ClipCurve& out, std::string& error) {
     error = "a curve must be an object";
     return false;
   }
-  out.path = j.value("path", std::string());
-  std::string property = j.value("property", std::string());
+  out.path.clear();
+  out.component.clear();
+  std::string property, interpolation = "smooth";
+  if (!readOptional(j, "path", out.path, error) || !readOptional(j, "property", property, error) ||
+      !readOptional(j, "component", out.component, error) || !readOptional(j, "interpolation", interpolation, error))
+    return false;
   if (property.empty()) {
     error = "a curve needs a \"property\"";
     return false;
   }
-  out.component = j.value("component", std::string());
   bool found = false;
   if (out.component.empty() || out.component == "Transform") {
     for (const auto& c : kTransformChannels) {
@@ -120,7 +122,6 @@ bool readCurve(const json& j, ClipCurve& out, std::string& error) {
     }
   }
 
-  std::string interpolation = j.value("interpolation", std::string("smooth"));
   if (interpolation != "smooth" && interpolation != "linear" && interpolation != "constant") {
     error = fmt::format("unknown interpolation \"{}\" (smooth, linear or constant)", interpolation);
     return false;
@@ -216,10 +217,32 @@ float wrapClipTime(WrapMode mode, float time, float length) {
   return std::clamp(time, 0.0f, length);
 }
 
+namespace {
+std::shared_ptr<AnimationClip> parseClip(const std::string& jsonText, const std::string& sourceName,
+                                         std::string& error);
+}  // namespace
+
 std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& jsonText, const std::string& sourceName,
                                                     std::string& error) {
-  json j = json::parse(jsonText, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  // Every value is checked before it is converted; the catch only keeps a slip from ending the run.
+  try {
+    return parseClip(jsonText, sourceName, error);
+  } catch (const json::exception& e) {
+    error = fmt::format("{}: {}", sourceName, e.what());
+    return nullptr;
+  }
+}
+
+namespace {
+std::shared_ptr<AnimationClip> parseClip(const std::string& jsonText, const std::string& sourceName,
+                                         std::string& error) {
+  json j;
+  std::string why;
+  if (!parseContent(jsonText, j, why)) {
+    error = fmt::format("{}: {}", sourceName, why);
+    return nullptr;
+  }
+  if (!j.is_object()) {
     error = fmt::format("{}: not a JSON object", sourceName);
     return nullptr;
   }
@@ -274,7 +297,10 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& jsonText,
         const json& p = je["param"];
         if (p.is_number()) {
           e.kind = ClipEvent::Kind::number;
-          e.number = p.get<float>();
+          if (!readNumber(p, e.number)) {
+            error = fmt::format("{}: an event's \"param\" {} is out of range for a float", sourceName, p.dump());
+            return nullptr;
+          }
         } else if (p.is_string()) {
           e.kind = ClipEvent::Kind::text;
           e.text = p.get<std::string>();
@@ -287,6 +313,7 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& jsonText,
   }
   return clip;
 }
+}  // namespace
 
 std::shared_ptr<AnimationClip> AnimationClip::loadFile(const std::string& filePath, std::string& error) {
   std::ifstream in(filePath, std::ios::binary);

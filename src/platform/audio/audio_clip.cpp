@@ -30,8 +30,10 @@ std::string baseName(const std::string& path) {
 // Scenes name clips by path under the shipped files ("sounds/coin.wav").
 [[maybe_unused]] const bool kClipLoader = [] {
   Assets::registerType<AudioClip>([](const std::string& path, std::string& error) -> std::shared_ptr<AudioClip> {
+    std::string file = Assets::fullPath(path, &error);
+    if (file.empty()) return nullptr;
     std::string why;
-    auto clip = AudioClip::fromFile(Assets::fullPath(path), why);
+    auto clip = AudioClip::fromFile(file, why);
     if (!clip) error = "sound file " + path + " cannot be read: " + why;
     return clip;
   });

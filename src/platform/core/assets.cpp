@@ -1,5 +1,8 @@
 #include "platform/core/assets.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -12,7 +15,16 @@ struct AssetState {
   std::unordered_map<std::type_index, Assets::Loader<void>> loaders;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
   std::unordered_map<const void*, std::string> paths;
+  // Loads under way, outermost first: an asset that is asked for again while it loads uses itself.
+  std::vector<std::pair<std::type_index, std::string>> loading;
 };
+
+std::string cycleText(const AssetState& s, std::vector<std::pair<std::type_index, std::string>>::const_iterator from,
+                      const std::string& again) {
+  std::string chain;
+  for (auto it = from; it != s.loading.end(); ++it) chain += it->second + " -> ";
+  return "\"" + again + "\" uses itself: " + chain + again;
+}
 AssetState& state() {
   static AssetState s;
   return s;
@@ -30,7 +42,26 @@ std::shared_ptr<void> Assets::loadErased(std::type_index type, const std::string
     error = "no loader for this kind of asset (\"" + path + "\")";
     return nullptr;
   }
-  std::shared_ptr<void> asset = lit->second(path, error);
+  // Every kind of asset is a file inside the shipped-files folder; nothing else is opened.
+  std::string normal;
+  if (!paths::normaliseAssetPath(path, normal, &error)) return nullptr;
+  if (auto again = std::find(s.loading.cbegin(), s.loading.cend(), key); again != s.loading.cend()) {
+    error = cycleText(s, again, path);
+    return nullptr;
+  }
+  s.loading.push_back(key);
+  struct Done {
+    AssetState& s;
+    ~Done() { s.loading.pop_back(); }
+  } done{s};
+  std::shared_ptr<void> asset;
+  try {
+    asset = lit->second(path, error);
+  } catch (const nlohmann::json::exception& e) {
+    // Readers check what they convert; this keeps one that slipped from ending the run.
+    asset = nullptr;
+    error = "\"" + path + "\": " + e.what();
+  }
   if (!asset) {
     if (error.empty()) error = "cannot load asset \"" + path + "\"";
     return nullptr;
@@ -52,18 +83,28 @@ std::string Assets::pathOf(const void* asset) {
   return it == p.end() ? std::string() : it->second;
 }
 
-std::string Assets::fullPath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return paths::join(paths::shippedFilesPath(), path);
-}
+std::string Assets::fullPath(const std::string& path, std::string* error) { return paths::shippedFile(path, error); }
 
 void Assets::clearCache() {
   state().cache.clear();
   state().paths.clear();
 }
 
+void Assets::forget(const std::string& path) {
+  AssetState& s = state();
+  for (auto it = s.cache.begin(); it != s.cache.end();) {
+    if (it->first.second == path) {
+      s.paths.erase(it->second.get());
+      it = s.cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void Assets::logFailure(const std::string& path, const std::string& error) {
-  logf("Asset \"{}\" not loaded: {}", path, error);
+  // A missing asset asked for every frame would fill the log: repeats of one path are limited.
+  logging::repeated(path, "asset not loaded", fmt::format("Asset \"{}\" not loaded: {}", path, error));
 }
 
 }  // namespace ng

@@ -40,8 +40,12 @@ class Assets {
   }
   // The path an asset was loaded from ("" for assets made at run time).
   static std::string pathOf(const void* asset);
-  static std::string fullPath(const std::string& path);
+  // The file an asset path names (paths::shippedFile): empty, with why in `error`, for a path that is not
+  // relative to the shipped-files folder or leads out of it.
+  static std::string fullPath(const std::string& path, std::string* error = nullptr);
   static void clearCache();
+  // Drops the cached assets of one path (of every kind), so the next load reads the file again.
+  static void forget(const std::string& path);
 
  private:
   using ErasedLoader = std::function<std::shared_ptr<void>(const std::string&, std::string&)>;

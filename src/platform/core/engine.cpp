@@ -681,6 +681,10 @@ void Engine::runInvokes() {
 // ==== Scenes
 
 bool Engine::loadScene(const std::string& name, LoadMode mode) {
+  if (std::string why; !isSceneName(name, &why)) {
+    log(why);
+    return false;
+  }
   int index = project_.sceneIndex(name);
   if (index < 0 && !files::exists(Assets::fullPath(sceneAssetPath(name)))) {
     logf("Scene '{}' couldn't be loaded because it has not been added to the build settings", name);
@@ -712,6 +716,10 @@ void Engine::processSceneLoads() {
 }
 
 bool Engine::performLoad(const std::string& name, int index, LoadMode mode) {
+  if (std::string why; !isSceneName(name, &why)) {
+    log(why);
+    return false;
+  }
   SceneFile file;
   if (!SceneFile::read(sceneAssetPath(name), file)) return false;
   if (mode == LoadMode::Single) {

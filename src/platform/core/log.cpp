@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace ng {
@@ -18,7 +19,26 @@ LogState& state() {
 }
 }  // namespace
 
-void log(std::string_view line) {
+// A log line is one line: control bytes that came with a value (a name or a path from a file, a
+// command-line argument) are written as \xNN, so they can neither break the line nor drive a terminal.
+std::string escapeControlBytes(std::string_view line) {
+  std::string out;
+  out.reserve(line.size() + 8);
+  for (char c : line) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) out += fmt::format("\\x{:02x}", u);
+    else out.push_back(c);
+  }
+  return out;
+}
+
+void log(std::string_view raw) {
+  std::string escaped;
+  std::string_view line = raw;
+  if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    escaped = escapeControlBytes(raw);
+    line = escaped;
+  }
   LogState& s = state();
   if (!s.quiet) {
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -42,6 +62,45 @@ bool setFile(const std::string& path) {
   return true;
 }
 void setQuiet(bool quiet) { state().quiet = quiet; }
+}  // namespace logging
+
+void RepeatLimit::log(std::string_view kind, std::string_view line) {
+  auto it = std::find_if(counts_.begin(), counts_.end(), [&](const Count& c) { return c.kind == kind; });
+  if (it == counts_.end()) it = counts_.insert(counts_.end(), Count{std::string(kind)});
+  if (it->logged < limit_) {
+    ++it->logged;
+    ng::log(line);
+  } else {
+    ++it->dropped;
+  }
+}
+
+void RepeatLimit::flush() {
+  for (const Count& c : counts_)
+    if (c.dropped > 0)
+      logf("{}: {} more lines like this ({}) were not logged", source_, c.dropped, c.kind);
+  counts_.clear();
+}
+
+namespace logging {
+namespace {
+std::map<std::string, std::unique_ptr<RepeatLimit>, std::less<>>& runLimits() {
+  static std::map<std::string, std::unique_ptr<RepeatLimit>, std::less<>> limits;
+  return limits;
+}
+}  // namespace
+
+void repeated(std::string_view source, std::string_view kind, std::string_view line) {
+  auto& limits = runLimits();
+  auto it = limits.find(source);
+  if (it == limits.end()) it = limits.emplace(std::string(source), std::make_unique<RepeatLimit>(std::string(source))).first;
+  it->second->log(kind, line);
+}
+
+void flushRepeated() {
+  for (auto& [source, limit] : runLimits()) limit->flush();
+  runLimits().clear();
+}
 }  // namespace logging
 
 LogCapture::LogCapture() { state().captures.push_back(this); }

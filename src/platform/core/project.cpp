@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/io/files.h"
 
@@ -24,9 +25,21 @@ bool Project::load(const std::string& path) {
   setDefaults();
   auto text = files::readText(path);
   if (!text) return false;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    logf("Project table {}: malformed JSON; using the defaults", path);
+  // Every value is checked before it is converted; the catch only keeps a slip from ending the run.
+  try {
+    return read(*text, path);
+  } catch (const nlohmann::json::exception& e) {
+    logf("Project table {}: {}; using the defaults", path, e.what());
+    setDefaults();
+    return false;
+  }
+}
+
+bool Project::read(const std::string& text, const std::string& path) {
+  nlohmann::json j;
+  std::string why;
+  if (!parseContent(text, j, why) || !j.is_object()) {
+    logf("Project table {}: {}; using the defaults", path, why.empty() ? "expected a JSON object" : why);
     return false;
   }
   auto bad = [&](const std::string& what) {
@@ -47,21 +60,21 @@ bool Project::load(const std::string& path) {
   if (j.contains("layers")) {
     if (!j["layers"].is_object()) return bad("\"layers\" must map layer numbers to names");
     for (auto& [k, v] : j["layers"].items()) {
+      // "3", not "3x" or "4294967299": the key's digits are checked before they become a layer number.
       int n = -1;
-      try {
-        n = std::stoi(k);
-      } catch (...) {
-      }
+      if (!k.empty() && k.size() <= 2 && k.find_first_not_of("0123456789") == std::string::npos) n = std::stoi(k);
       if (n < 0 || n > 31 || !v.is_string()) return bad("layer \"" + k + "\" must be a number 0..31 with a name");
       layers[static_cast<size_t>(n)] = v.get<std::string>();
     }
   }
   if (j.contains("fixedTimestep")) {
-    if (!j["fixedTimestep"].is_number() || j["fixedTimestep"].get<double>() <= 0)
-      return bad("\"fixedTimestep\" must be a positive number");
-    fixedTimestep = j["fixedTimestep"].get<float>();
+    float step = 0;
+    if (!jsonnum::toFloating(j["fixedTimestep"], step, nullptr) || !(step > 0))
+      return bad("\"fixedTimestep\" must be a positive number of seconds, got " + j["fixedTimestep"].dump());
+    fixedTimestep = step;
   }
   if (j.contains("ignoredLayerPairs")) {
+    if (!j["ignoredLayerPairs"].is_array()) return bad("\"ignoredLayerPairs\" must hold pairs of layer names");
     for (auto& p : j["ignoredLayerPairs"]) {
       if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
         return bad("\"ignoredLayerPairs\" must hold pairs of layer names");

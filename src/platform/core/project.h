@@ -19,6 +19,8 @@ struct Project {
   // Reads the table; on a bad file logs one line and keeps the defaults.
   bool load(const std::string& path);
   void setDefaults();
+  // Reads the table from text; `path` names it in log lines.
+  bool read(const std::string& text, const std::string& path);
   int sceneIndex(std::string_view name) const;
 };
 

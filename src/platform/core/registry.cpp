@@ -102,8 +102,10 @@ bool readFloats(const json& j, float* out, int minCount, int maxCount, const cha
     if (n < minCount || n > maxCount)
       return ctx.fail("expected " + std::to_string(minCount) + " numbers, got " + std::to_string(n));
     for (int i = 0; i < n; ++i) {
-      if (!j[static_cast<size_t>(i)].is_number()) return ctx.fail("expected numbers in the array");
-      out[i] = j[static_cast<size_t>(i)].get<float>();
+      const json& e = j[static_cast<size_t>(i)];
+      if (!e.is_number()) return ctx.fail("expected numbers in the array");
+      std::string why;
+      if (!jsonnum::toFloating(e, out[i], &why)) return ctx.fail("[" + std::to_string(i) + "]: " + why);
     }
     return true;
   }
@@ -115,7 +117,8 @@ bool readFloats(const json& j, float* out, int minCount, int maxCount, const cha
         continue;
       }
       if (!j[k].is_number()) return ctx.fail("\"" + k + "\" must be a number");
-      out[i] = j[k].get<float>();
+      std::string why;
+      if (!jsonnum::toFloating(j[k], out[i], &why)) return ctx.fail("\"" + k + "\": " + why);
     }
     return true;
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/assets.h"
+#include "platform/core/json_read.h"
 #include "platform/core/object.h"
 
 namespace ng {
@@ -129,22 +130,12 @@ template <typename T>
 struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static const char* name() { return std::is_floating_point_v<T> ? "float" : "int"; }
   static bool read(const json& j, T& out, ReadContext& ctx) {
-    if (j.is_number()) {
-      if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer() && !j.is_number_unsigned()) {
-          double d = j.get<double>();
-          if (d != static_cast<double>(static_cast<long long>(d))) return ctx.fail("expected a whole number");
-        }
-      }
-      out = static_cast<T>(j.get<double>());
-      if constexpr (std::is_integral_v<T>) out = static_cast<T>(j.get<long long>());
-      return true;
-    }
     if (j.is_boolean()) {
       out = j.get<bool>() ? T(1) : T(0);
       return true;
     }
-    return ctx.fail(std::string("expected a number, got ") + j.type_name());
+    std::string why;
+    return jsonnum::toNumber(j, out, &why) || ctx.fail(why);
   }
   static json write(const T& v) { return v; }
   static void copy(T& d, const T& s, CopyContext&) { d = s; }
@@ -155,7 +146,9 @@ struct Codec<bool> {
   static const char* name() { return "bool"; }
   static bool read(const json& j, bool& out, ReadContext& ctx) {
     if (j.is_boolean()) return out = j.get<bool>(), true;
-    if (j.is_number_integer()) return out = j.get<long long>() != 0, true;
+    // Any whole number: its sign alone decides, so no width is involved.
+    if (j.is_number_unsigned()) return out = j.get<uint64_t>() != 0, true;
+    if (j.is_number_integer()) return out = j.get<int64_t>() != 0, true;
     return ctx.fail(std::string("expected true or false, got ") + j.type_name());
   }
   static json write(const bool& v) { return v; }
@@ -167,7 +160,10 @@ struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static const char* name() { return "enum"; }
   static bool read(const json& j, T& out, ReadContext& ctx) {
     if (!j.is_number_integer()) return ctx.fail(std::string("expected an enum number, got ") + j.type_name());
-    out = static_cast<T>(j.get<long long>());
+    std::underlying_type_t<T> n{};
+    std::string why;
+    if (!jsonnum::toInteger(j, n, &why)) return ctx.fail(why);
+    out = static_cast<T>(n);
     return true;
   }
   static json write(const T& v) { return static_cast<long long>(v); }

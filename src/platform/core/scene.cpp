@@ -5,9 +5,11 @@
 
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/io/files.h"
+#include "platform/io/paths.h"
 
 namespace ng {
 
@@ -25,23 +27,22 @@ using A = SceneBuildAccess;
 
 std::string sceneAssetPath(const std::string& sceneName) { return "scenes/" + sceneName + ".json"; }
 
+bool isSceneName(std::string_view name, std::string* error) {
+  auto allowed = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.' || c == ' ';
+  };
+  if (!name.empty() && std::all_of(name.begin(), name.end(), allowed)) return true;
+  if (error)
+    *error = fmt::format("Scene name \"{}\" is refused: a scene name is letters, digits, '_', '-', '.' and spaces",
+                         name);
+  return false;
+}
+
 namespace {
 
 const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                    "scale", "components", "children", "template", "comment"};
-
-std::string lineColumn(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 std::string objectPlace(const std::string& base, size_t i, const json& o) {
   std::string p = base + "[" + std::to_string(i) + "]";
@@ -74,8 +75,11 @@ bool checkObject(const json& o, const std::string& place, std::string& error, in
     if (l.is_string()) {
       if (Layers::nameToLayer(l.get<std::string>()) < 0)
         return error = place + ".layer: no layer named \"" + l.get<std::string>() + "\"", false;
-    } else if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) {
-      return error = place + ".layer: expected a layer name or a number 0..31", false;
+    } else {
+      // The range is checked on the file's number itself: narrowed first, 4294967305 would pass as 9.
+      int layer = -1;
+      if (!l.is_number_integer() || !jsonnum::toInteger(l, layer, nullptr) || layer < 0 || layer > 31)
+        return error = place + ".layer: expected a layer name or a number 0..31, got " + l.dump(), false;
     }
   }
   if (o.contains("template")) {
@@ -167,7 +171,10 @@ bool applyObjectProps(SceneObject& o, const json& desc, ReadContext& ctx, const 
   if (desc.contains("tag")) o.setTag(desc["tag"].get<std::string>());
   if (desc.contains("layer")) {
     const json& l = desc["layer"];
-    o.setLayer(l.is_string() ? Layers::nameToLayer(l.get<std::string>()) : l.get<int>());
+    int layer = 0;
+    if (l.is_string()) layer = Layers::nameToLayer(l.get<std::string>());
+    else jsonnum::toInteger(l, layer, nullptr);  // in 0..31: checked with the file
+    o.setLayer(layer);
   }
   if (desc.contains("active")) A::setActiveSelf(o, desc["active"].get<bool>());
   Transform& t = o.transform();
@@ -269,20 +276,23 @@ void discard(Build& b) { b.made.clear(); }
 bool SceneFile::parse(const std::string& text, const std::string& fileName, SceneFile& out) {
   out.path = fileName;
   json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    logf("Scene file {}: malformed JSON at {}: {}", fileName, lineColumn(text, e.byte > 0 ? e.byte - 1 : 0),
-         e.what());
+  std::string error;
+  if (!parseContent(text, j, error)) {
+    logf("Scene file {}: {}", fileName, error);
     return false;
   }
   if (!j.is_object() || !j.contains("objects")) {
     logf("Scene file {}: expected an object with an \"objects\" array", fileName);
     return false;
   }
-  std::string error;
-  if (!checkObjects(j["objects"], "objects", error, 0)) {
-    logf("Scene file {}: {}", fileName, error);
+  // The checks convert nothing unchecked; this catch only keeps a slip from ending the run.
+  try {
+    if (!checkObjects(j["objects"], "objects", error, 0)) {
+      logf("Scene file {}: {}", fileName, error);
+      return false;
+    }
+  } catch (const json::exception& e) {
+    logf("Scene file {}: {}", fileName, e.what());
     return false;
   }
   out.objects = std::move(j["objects"]);
@@ -290,7 +300,13 @@ bool SceneFile::parse(const std::string& text, const std::string& fileName, Scen
 }
 
 bool SceneFile::read(const std::string& assetPath, SceneFile& out) {
-  auto text = files::readText(Assets::fullPath(assetPath));
+  std::string why;
+  std::string file = paths::shippedFile(assetPath, &why);
+  if (file.empty()) {
+    logf("Scene file {}: {}", assetPath, why);
+    return false;
+  }
+  auto text = files::readText(file);
   if (!text) {
     logf("Scene file {}: cannot be read (missing or unreadable)", assetPath);
     return false;
@@ -305,15 +321,19 @@ bool SceneBuilder::build(Engine& e, const SceneFile& file, uint32_t sceneId, std
   scope.setResolver();
   std::vector<SceneObject*> roots;
   bool ok = true;
-  for (size_t i = 0; i < file.objects.size() && ok; ++i) {
-    SceneObject* o = buildObject(b, file.objects[i], nullptr, scope, objectPlace("objects", i, file.objects[i]));
-    if (!o) ok = false;
-    else {
-      roots.push_back(o);
-      scope.roots.push_back({o->name(), o});
+  try {
+    for (size_t i = 0; i < file.objects.size() && ok; ++i) {
+      SceneObject* o = buildObject(b, file.objects[i], nullptr, scope, objectPlace("objects", i, file.objects[i]));
+      if (!o) ok = false;
+      else {
+        roots.push_back(o);
+        scope.roots.push_back({o->name(), o});
+      }
     }
+    if (ok) ok = scope.runFixups();
+  } catch (const json::exception& e) {
+    ok = scope.ctx.fail(e.what());
   }
-  if (ok) ok = scope.runFixups();
   if (!ok) {
     logf("Scene file {}: {}", file.path, scope.ctx.error);
     discard(b);
@@ -332,10 +352,16 @@ SceneObject* SceneBuilder::instantiate(Engine& e, const Template& tpl, const Vec
   FileScope scope;
   scope.ctx.file = tpl.path;
   scope.setResolver();
-  SceneObject* o = buildObject(b, tpl.root, nullptr, scope, tpl.path + ": root");
-  if (o) {
-    scope.roots.push_back({tpl.rootName(), o});
-    if (!scope.runFixups()) o = nullptr;
+  SceneObject* o = nullptr;
+  try {
+    o = buildObject(b, tpl.root, nullptr, scope, tpl.path + ": root");
+    if (o) {
+      scope.roots.push_back({tpl.rootName(), o});
+      if (!scope.runFixups()) o = nullptr;
+    }
+  } catch (const json::exception& e) {
+    o = nullptr;
+    scope.ctx.fail(e.what());
   }
   if (!o) {
     logf("Template {}: {}", tpl.path, scope.ctx.error);
@@ -434,25 +460,30 @@ namespace {
 // Templates are assets: read and checked once, then shared.
 [[maybe_unused]] const bool kTemplateLoader = [] {
   Assets::registerType<Template>([](const std::string& path, std::string& error) -> std::shared_ptr<Template> {
-    auto text = files::readText(Assets::fullPath(path));
+    std::string file = paths::shippedFile(path, &error);
+    if (file.empty()) return nullptr;
+    auto text = files::readText(file);
     if (!text) {
       error = "template file " + path + " cannot be read (missing or unreadable)";
       return nullptr;
     }
     json j;
-    try {
-      j = json::parse(*text);
-    } catch (const json::parse_error& e) {
-      error = "template file " + path + ": malformed JSON at " + lineColumn(*text, e.byte > 0 ? e.byte - 1 : 0);
+    std::string err;
+    if (!parseContent(*text, j, err)) {
+      error = "template file " + path + ": " + err;
       return nullptr;
     }
     if (!j.is_object() || !j.contains("root")) {
       error = "template file " + path + ": expected an object with a \"root\" object";
       return nullptr;
     }
-    std::string err;
-    if (!checkObject(j["root"], "root", err, 0)) {
-      error = "template file " + path + ": " + err;
+    try {
+      if (!checkObject(j["root"], "root", err, 0)) {
+        error = "template file " + path + ": " + err;
+        return nullptr;
+      }
+    } catch (const json::exception& e) {
+      error = "template file " + path + ": " + e.what();
       return nullptr;
     }
     auto t = std::make_shared<Template>();

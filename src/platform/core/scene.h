@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -29,6 +30,9 @@ namespace ng {
 class Engine;
 
 std::string sceneAssetPath(const std::string& sceneName);
+// A scene is loaded by its name, never by a path: letters, digits, '_', '-', '.' and spaces. False, with
+// the line to log in `error`, for anything else; every load by name checks it.
+bool isSceneName(std::string_view name, std::string* error = nullptr);
 
 struct SceneFile {
   std::string path;

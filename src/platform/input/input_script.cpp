@@ -21,6 +21,8 @@ InputScript InputScript::load(const std::string& path) {
 
 InputScript InputScript::parse(const std::string& text, const std::string& source) {
   InputScript script;
+  // A script of garbage gives a few lines of each kind and a count, not one line per bad line.
+  RepeatLimit diagnostics("InputScript(" + source + ")");
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -33,36 +35,44 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
     ScriptedEvent e;
     e.line = lineNo;
     std::string kind, action, extra;
-    auto bad = [&](const std::string& why) { logf("InputScript({}:{}): {}; line skipped", source, lineNo, why); };
+    auto bad = [&](const char* kind, const std::string& why) {
+      diagnostics.log(kind, fmt::format("InputScript({}:{}): {}; line skipped", source, lineNo, why));
+    };
     if (!(ls >> e.time) || e.time < 0) {
-      bad("expected a time in seconds first");
+      bad("no time", "expected a time in seconds first");
       continue;
     }
     if (!(ls >> kind)) {
-      bad("expected 'key' or 'pointer' after the time");
+      bad("no kind", "expected 'key' or 'pointer' after the time");
       continue;
     }
     if (kind == "key") {
       std::string name;
       if (!(ls >> name >> action)) {
-        bad("expected 'key NAME down|up'");
+        bad("bad key event", "expected 'key NAME down|up'");
         continue;
       }
       e.kind = ScriptedEvent::Kind::Key;
       e.key = keyFromName(name);
       if (e.key == KeyCode::None) {
-        bad("unknown key '" + name + "'");
+        bad("unknown key", "unknown key '" + name + "'");
         continue;
       }
       if (action == "down") e.action = ScriptedEvent::Action::Down;
       else if (action == "up") e.action = ScriptedEvent::Action::Up;
       else {
-        bad("a key goes 'down' or 'up', not '" + action + "'");
+        bad("bad key action", "a key goes 'down' or 'up', not '" + action + "'");
         continue;
       }
     } else if (kind == "pointer") {
       if (!(ls >> e.x >> e.y >> action)) {
-        bad("expected 'pointer X Y down|move|up'");
+        bad("bad pointer event", "expected 'pointer X Y down|move|up'");
+        continue;
+      }
+      // Window pixels travel as 32-bit integers: a coordinate beyond them cannot be converted.
+      auto fits = [](float v) { return v >= -2147483648.0f && v < 2147483648.0f; };
+      if (!fits(e.x) || !fits(e.y)) {
+        bad("pointer out of range", fmt::format("pointer position {} {} is beyond the 32-bit range", e.x, e.y));
         continue;
       }
       e.kind = ScriptedEvent::Kind::Pointer;
@@ -70,15 +80,15 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
       else if (action == "up") e.action = ScriptedEvent::Action::Up;
       else if (action == "move") e.action = ScriptedEvent::Action::Move;
       else {
-        bad("a pointer goes 'down', 'move' or 'up', not '" + action + "'");
+        bad("bad pointer action", "a pointer goes 'down', 'move' or 'up', not '" + action + "'");
         continue;
       }
     } else {
-      bad("unknown event kind '" + kind + "'");
+      bad("unknown kind", "unknown event kind '" + kind + "'");
       continue;
     }
     if (ls >> extra && extra[0] != '#') {
-      bad("unexpected '" + extra + "' at the end");
+      bad("extra words", "unexpected '" + extra + "' at the end");
       continue;
     }
     script.events_.push_back(e);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -85,6 +86,44 @@ std::string temporaryPath() {
   std::error_code ec;
   fs::path tmp = fs::temp_directory_path(ec);
   return ec ? std::string("/tmp") : tmp.string();
+}
+
+bool normaliseAssetPath(std::string_view assetPath, std::string& out, std::string* error) {
+  auto refuse = [&](const char* why) {
+    if (error) *error = fmt::format("asset path \"{}\" is refused: {}", assetPath, why);
+    return false;
+  };
+  if (assetPath.empty()) return refuse("it is empty");
+  if (assetPath.find('\0') != std::string_view::npos) return refuse("it holds a NUL byte");
+  if (assetPath.front() == '/') return refuse("it must be relative to the shipped-files folder");
+  std::vector<std::string_view> parts;
+  size_t at = 0;
+  while (at <= assetPath.size()) {
+    size_t slash = assetPath.find('/', at);
+    if (slash == std::string_view::npos) slash = assetPath.size();
+    std::string_view part = assetPath.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return refuse("it leads out of the shipped-files folder");
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  if (parts.empty()) return refuse("it names the shipped-files folder itself");
+  out.clear();
+  for (std::string_view p : parts) {
+    if (!out.empty()) out.push_back('/');
+    out.append(p);
+  }
+  return true;
+}
+
+std::string shippedFile(std::string_view assetPath, std::string* error) {
+  std::string normal;
+  if (!normaliseAssetPath(assetPath, normal, error)) return {};
+  return join(shippedFilesPath(), normal);
 }
 
 std::string join(std::string_view a, std::string_view b) {

@@ -1,6 +1,8 @@
 #include "platform/prefs/prefs.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -46,6 +48,10 @@ struct Store {
   // A key mapped to nothing is a delete. Ordered so that a commit writes in a stable order.
   std::map<std::string, std::optional<Value>> pending;
   bool pendingDeleteAll = false;
+
+  // A store that may be read but not written: its values were loaded, the connection is closed again,
+  // and changes live in memory only.
+  bool readOnly = false;
 
   uint64_t commits = 0;
   // The last commit failure already logged, so that a store that stays unwritable logs once, not
@@ -140,17 +146,51 @@ bool meansDamaged(int rc) {
 struct OpenFailure {
   std::string reason;
   bool damaged = false;
+  int code = SQLITE_OK;
 };
 
-std::optional<OpenFailure> openConnection(Store& s, const std::string& path) {
+// Codes that say this process may not write the store (or its folder), though it may be readable.
+bool meansNotWritable(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How a store is opened: for reading and writing; read-only; or read-only as an immutable file, which
+// needs no lock and no journal files beside it (a read-only folder cannot hold them).
+enum class Access { readWrite, readOnly, immutable };
+
+// "file:" address of a path for SQLite, with the characters that would end or change it escaped.
+std::string fileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) uri += fmt::format("%{:02X}", c);
+    else uri.push_back(static_cast<char>(c));
+  }
+  return uri + "?" + query;
+}
+
+template <typename Fail>
+std::optional<OpenFailure> loadValues(Store& s, const std::string& path, Fail& fail);
+
+std::optional<OpenFailure> openConnection(Store& s, const std::string& path, Access access = Access::readWrite) {
   auto fail = [&](int rc, const std::string& step) {
     OpenFailure failure{fmt::format("{}: {}", step, s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc)),
-                        meansDamaged(rc)};
+                        meansDamaged(rc), rc};
     closeConnection(s);
     return failure;
   };
 
-  int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = access == Access::readWrite
+               ? sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+               : sqlite3_open_v2(fileUri(path, access == Access::immutable ? "immutable=1" : "mode=ro").c_str(), &s.db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "open");
   sqlite3_extended_result_codes(s.db, 1);
   // Long enough to ride out another connection's commit, short enough not to stall a frame for long.
@@ -162,6 +202,8 @@ std::optional<OpenFailure> openConnection(Store& s, const std::string& path) {
     closeConnection(s);
     return OpenFailure{fmt::format("quick_check: {}", *check), true};
   }
+
+  if (access != Access::readWrite) return loadValues(s, path, fail);
 
   rc = sqlite3_exec(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
                     nullptr, nullptr, nullptr);
@@ -185,6 +227,20 @@ std::optional<OpenFailure> openConnection(Store& s, const std::string& path) {
     if (rc != SQLITE_OK) return fail(rc, "prepare");
   }
 
+  if (auto failure = loadValues(s, path, fail)) return failure;
+  // Only now that the file is known to be ours is it switched to WAL, so a file that gets moved aside
+  // is moved exactly as it was found.
+  auto mode = queryText(s.db, "PRAGMA journal_mode=WAL", &rc);
+  if (!mode) return fail(rc, "journal_mode");
+  if (*mode != "wal") logf("Prefs::open({}): journal mode is {}, not wal; commits stay atomic", path, *mode);
+  if (!queryText(s.db, "PRAGMA synchronous=FULL", &rc)) return fail(rc, "synchronous");
+  return std::nullopt;
+}
+
+// Reads every row into the in-memory copy.
+template <typename Fail>
+std::optional<OpenFailure> loadValues(Store& s, const std::string& path, Fail& fail) {
+  int rc = SQLITE_OK;
   sqlite3_stmt* select = nullptr;
   rc = sqlite3_prepare_v2(s.db, "SELECT key, type, value FROM prefs", -1, &select, nullptr);
   if (rc != SQLITE_OK) return fail(rc, "read schema");
@@ -220,12 +276,6 @@ std::optional<OpenFailure> openConnection(Store& s, const std::string& path) {
     logf("Prefs::open({}): ignored {} rows whose value does not match their type (first: key \"{}\")", path,
          ignored, firstIgnored);
   }
-  // Only now that the file is known to be ours is it switched to WAL, so a file that gets moved aside
-  // is moved exactly as it was found.
-  auto mode = queryText(s.db, "PRAGMA journal_mode=WAL", &rc);
-  if (!mode) return fail(rc, "journal_mode");
-  if (*mode != "wal") logf("Prefs::open({}): journal mode is {}, not wal; commits stay atomic", path, *mode);
-  if (!queryText(s.db, "PRAGMA synchronous=FULL", &rc)) return fail(rc, "synchronous");
   s.values = std::move(loaded);
   return std::nullopt;
 }
@@ -244,9 +294,50 @@ std::string moveAside(const std::string& path) {
   return aside;
 }
 
+// A store file that may not be written: no write permission in its mode (root's access() ignores the
+// mode, the user's choice still stands), or a file system that refuses writes; the same for its folder,
+// which must take the journal files.
+bool readOnlyOnDisk(const std::string& path) {
+  auto noWrite = [](const std::string& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return false;
+    return ::access(p.c_str(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  };
+  if (!files::exists(path)) return false;
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return noWrite(path) || noWrite(folder);
+}
+
+// Reads a store that may not be written; nothing on disk changes, and a damaged one stays where it is.
+bool openReadOnlyLocked(Store& s, const std::string& path) {
+  s.values.clear();
+  // Without a write-ahead log beside it the file holds every commit: read it as immutable, which touches
+  // nothing. A log left by a run that was killed holds the latest commits, so it is read through SQLite's
+  // read-only mode, which needs the log's index file.
+  auto wal = files::fileSize(path + "-wal");
+  bool logWithCommits = wal && *wal > 0;
+  auto failure = openConnection(s, path, logWithCommits ? Access::readOnly : Access::immutable);
+  if (failure && !failure->damaged && logWithCommits) failure = openConnection(s, path, Access::immutable);
+  closeConnection(s);
+  s.readOnly = true;
+  if (failure) {
+    s.values.clear();
+    logf("Prefs::open({}): the store is read-only and {} ({}); starting from defaults, and changes will not be kept",
+         path, failure->damaged ? "damaged, so it is left as it is" : "cannot be read", failure->reason);
+    return false;
+  }
+  logf("Prefs::open({}): the store is read-only: its {} values are read, and changes this run will not be kept", path,
+       s.values.size());
+  return true;
+}
+
 bool openLocked(Store& s, const std::string& path) {
   s.path = path;
+  if (readOnlyOnDisk(path)) return openReadOnlyLocked(s, path);
   auto failure = openConnection(s, path);
+  if (failure && !failure->damaged && meansNotWritable(failure->code) && files::exists(path))
+    return openReadOnlyLocked(s, path);
   if (failure && failure->damaged) {
     std::string aside = moveAside(path);
     if (aside.empty()) {
@@ -313,6 +404,7 @@ void closeLocked(Store& s) {
   s.pendingDeleteAll = false;
   s.lastCommitError.clear();
   s.path.clear();
+  s.readOnly = false;
 }
 
 void setLocked(Store& s, const std::string& key, Value value) {
@@ -352,6 +444,12 @@ bool Prefs::isOpen() {
   Store& s = store();
   std::lock_guard lock(s.mutex);
   return s.db != nullptr;
+}
+
+bool Prefs::isReadOnly() {
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  return s.readOnly;
 }
 
 int Prefs::getInt(const std::string& key, int def) { return getTyped<int>(key, def); }

@@ -14,7 +14,8 @@
 // Before open() (and after close()) the store lives in memory only, which suits tests that do not care.
 // A damaged database file is moved aside to "<file>.damaged-<unix time>" with one log line and the
 // store starts empty; a store that is merely busy (another process holds it) is left alone and this
-// run keeps its settings in memory. Nothing here throws; failures log one line and carry on, and a
+// run keeps its settings in memory. A store that is readable but read-only is read, and this run plays
+// with its values in memory. Nothing here throws; failures log one line and carry on, and a
 // failed commit keeps its writes queued for the next frame.
 //
 // Main-thread use is expected; calls are nevertheless serialised by a lock.
@@ -29,7 +30,11 @@ class Prefs {
   // False when it could not open one and runs in memory.
   static bool open(const std::string& dbPath);
   static void close();
+  // True while a store file is open for writing; a read-only store is read at open() and then closed.
   static bool isOpen();
+  // The store opened at open() may be read but not written (a read-only file or folder): its values are
+  // read, changes live in memory this run, and one line at open() says so.
+  static bool isReadOnly();
 
   static int getInt(const std::string& key, int def = 0);
   static float getFloat(const std::string& key, float def = 0.0f);

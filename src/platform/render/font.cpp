@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/core/log.h"
-#include "platform/render/asset_path.h"
+#include "platform/io/paths.h"
 
 namespace ng {
 
@@ -23,9 +23,16 @@ std::shared_ptr<Font> Font::get(const std::string& path, int pixelSize) {
     logf("Font::get({}): SDL_ttf does not start: {}", path, TTF_GetError());
     return nullptr;
   }
-  TTF_Font* f = TTF_OpenFont(resolveAssetPath(path).c_str(), pixelSize);
+  std::string why;
+  std::string file = paths::shippedFile(path, &why);
+  if (file.empty()) {
+    logging::repeated(path, "font refused", "Font::get: " + why);
+    return nullptr;
+  }
+  TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
   if (!f) {
-    logf("Font::get({}): cannot open the font: {}", path, TTF_GetError());
+    // Text asks again every frame while it has no font: repeats of one path are limited.
+    logging::repeated(path, "font not opened", fmt::format("Font::get({}): cannot open the font: {}", path, TTF_GetError()));
     return nullptr;
   }
   auto font = std::shared_ptr<Font>(new Font());

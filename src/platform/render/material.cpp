@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include "platform/core/assets.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
-#include "platform/render/asset_path.h"
+#include "platform/io/paths.h"
 
 // Material files (assets/materials/*.json):
 //   {
@@ -118,22 +119,50 @@ bool Material::hasProperty(const std::string& name) const {
   return colors_.count(name) || floats_.count(name) || textures_.count(name);
 }
 
+namespace {
+bool parseMaterial(const std::string& text, Material& out, std::string& error);
+}  // namespace
+
 bool Material::parse(const std::string& text, Material& out, std::string& error) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  // Every value is checked before it is converted; the catch only keeps a slip from ending the run.
+  try {
+    return parseMaterial(text, out, error);
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+namespace {
+bool parseMaterial(const std::string& text, Material& out, std::string& error) {
+  nlohmann::json j;
+  if (!parseContent(text, j, error)) return false;
+  if (!j.is_object()) {
     error = "not a JSON object";
     return false;
   }
   auto numbers = [](const nlohmann::json& a, size_t lo, size_t hi, float* out) {
     if (!a.is_array() || a.size() < lo || a.size() > hi) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (!a[i].is_number()) return false;
-      out[i] = a[i].get<float>();
-    }
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!jsonnum::toFloating(a[i], out[i], nullptr)) return false;
     return true;
   };
+  for (const char* table : {"colors", "floats", "textures"}) {
+    if (j.contains(table) && !j[table].is_object()) {
+      error = std::string("\"") + table + "\": expected an object of named properties";
+      return false;
+    }
+  }
+  if (j.contains("keywords") && !j["keywords"].is_array()) {
+    error = "\"keywords\": expected an array of names";
+    return false;
+  }
+  if (j.contains("shader") && !j["shader"].is_string()) {
+    error = std::string("\"shader\": expected a shader name, got ") + j["shader"].type_name();
+    return false;
+  }
   Material m(j.value("shader", std::string("standard")));
-  m.name_ = out.name_;
+  m.setName(out.name());
   if (j.contains("mode")) {
     RenderMode mode;
     if (!j["mode"].is_string() || !renderModeFromName(j["mode"].get<std::string>(), mode)) {
@@ -143,11 +172,13 @@ bool Material::parse(const std::string& text, Material& out, std::string& error)
     m.setMode(mode);
   }
   if (j.contains("renderQueue")) {
-    if (!j["renderQueue"].is_number_integer()) {
-      error = "\"renderQueue\": expected a whole number";
+    int queue = 0;
+    std::string why;
+    if (!j["renderQueue"].is_number_integer() || !jsonnum::toInteger(j["renderQueue"], queue, &why)) {
+      error = "\"renderQueue\": expected a whole number" + (why.empty() ? "" : " (" + why + ")");
       return false;
     }
-    m.setRenderQueue(j["renderQueue"].get<int>());
+    m.setRenderQueue(queue);
   }
   if (j.contains("colors")) {
     for (auto& [k, v] : j["colors"].items()) {
@@ -161,11 +192,13 @@ bool Material::parse(const std::string& text, Material& out, std::string& error)
   }
   if (j.contains("floats")) {
     for (auto& [k, v] : j["floats"].items()) {
-      if (!v.is_number()) {
-        error = "\"floats\"." + k + ": expected a number";
+      float f = 0;
+      std::string why;
+      if (!jsonnum::toFloating(v, f, &why)) {
+        error = "\"floats\"." + k + ": " + why;
         return false;
       }
-      m.setFloat(k, v.get<float>());
+      m.setFloat(k, f);
     }
   }
   if (j.contains("textures")) {
@@ -206,9 +239,12 @@ bool Material::parse(const std::string& text, Material& out, std::string& error)
   out = std::move(m);
   return true;
 }
+}  // namespace
 
 std::shared_ptr<Material> Material::tryLoad(const std::string& path, std::string& error) {
-  std::ifstream f(resolveAssetPath(path), std::ios::binary);
+  std::string file = paths::shippedFile(path, &error);
+  if (file.empty()) return nullptr;
+  std::ifstream f(file, std::ios::binary);
   if (!f) {
     error = "cannot open the material file " + path;
     return nullptr;

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "platform/core/log.h"
-#include "platform/render/asset_path.h"
+#include "platform/io/paths.h"
 #include "platform/render/window.h"
 
 // Model files (assets/models/*.obj) are a subset of the Wavefront OBJ text format:
@@ -362,9 +362,10 @@ bool Mesh::parseModel(const std::string& text, Mesh& out, std::string& error) {
     return false;
   };
   // Resolves a 1-based or negative index against a list of `count` items; -1 when out of range.
-  auto resolve = [](int i, size_t count) -> int {
-    if (i > 0 && size_t(i) <= count) return i - 1;
-    if (i < 0 && size_t(-i) <= count) return int(count) + i;
+  // Indices are checked as the file wrote them, before any narrowing: 1-based, negative from the end.
+  auto resolve = [](long i, size_t count) -> int {
+    if (i > 0 && static_cast<unsigned long>(i) <= count) return static_cast<int>(i - 1);
+    if (i < 0 && i >= -static_cast<long>(count)) return static_cast<int>(static_cast<long>(count) + i);
     return -1;
   };
   while (std::getline(in, line)) {
@@ -395,16 +396,16 @@ bool Mesh::parseModel(const std::string& text, Mesh& out, std::string& error) {
       std::vector<uint32_t> face;
       std::string corner;
       while (ls >> corner) {
-        int v = 0, t = 0, n = 0;
+        long v = 0, t = 0, n = 0;
         char* end = nullptr;
         const char* s = corner.c_str();
-        v = static_cast<int>(std::strtol(s, &end, 10));
+        v = std::strtol(s, &end, 10);
         if (end == s) return fail("bad face corner '" + corner + "'");
         if (*end == '/') {
           s = end + 1;
-          if (*s != '/') t = static_cast<int>(std::strtol(s, &end, 10));
+          if (*s != '/') t = std::strtol(s, &end, 10);
           else end = const_cast<char*>(s);
-          if (*end == '/') n = static_cast<int>(std::strtol(end + 1, &end, 10));
+          if (*end == '/') n = std::strtol(end + 1, &end, 10);
         }
         int vi = resolve(v, positions.size());
         int ti = t ? resolve(t, uvs.size()) : -2;
@@ -446,7 +447,9 @@ bool Mesh::parseModel(const std::string& text, Mesh& out, std::string& error) {
 
 std::shared_ptr<Mesh> Mesh::tryLoad(const std::string& path, std::string& error) {
   if (auto prim = primitiveByName(path)) return prim;
-  std::ifstream f(resolveAssetPath(path), std::ios::binary);
+  std::string file = paths::shippedFile(path, &error);
+  if (file.empty()) return nullptr;
+  std::ifstream f(file, std::ios::binary);
   if (!f) {
     error = "cannot open the model file " + path;
     return nullptr;

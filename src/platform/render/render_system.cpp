@@ -157,7 +157,7 @@ void RenderSystem::draw() {
   const long long frame = static_cast<long long>(engine_.clock().frameCount);
   for (auto it = shots_.begin(); it != shots_.end();) {
     if (it->first == frame) {
-      saveScreenshot(it->second);
+      if (!saveScreenshot(it->second)) ++screenshotsFailed_;
       it = shots_.erase(it);
     } else {
       ++it;

@@ -47,6 +47,8 @@ class RenderSystem : public System {
   bool saveScreenshot(const std::string& path);
   // Writes a screenshot once frame number `frame` (1 = the first frame) has been drawn.
   void requestScreenshot(int frame, std::string path);
+  // Requested screenshots that failed to write, or whose frame has not come yet.
+  int screenshotsNotWritten() const { return screenshotsFailed_ + static_cast<int>(shots_.size()); }
   // The last drawn frame (empty headless).
   const Image& lastFrame();
 
@@ -74,6 +76,7 @@ class RenderSystem : public System {
   std::vector<std::pair<int, std::function<void(RenderSystem&)>>> hooks_;
   int nextHook_ = 1;
   std::vector<std::pair<int, std::string>> shots_;
+  int screenshotsFailed_ = 0;
   Image last_;
   bool lastValid_ = false;
   bool drewFrame_ = false;

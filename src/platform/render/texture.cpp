@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
-#include "platform/render/asset_path.h"
+#include "platform/io/paths.h"
 #include "platform/render/window.h"
 
 namespace ng {
@@ -27,7 +27,9 @@ Texture::~Texture() {
 
 std::shared_ptr<Texture> Texture::tryLoad(const std::string& path, std::string& error) {
   Image img;
-  if (!readImage(resolveAssetPath(path), img, error)) {
+  std::string file = paths::shippedFile(path, &error);
+  if (file.empty()) return nullptr;
+  if (!readImage(file, img, error)) {
     error = path + ": " + error;
     return nullptr;
   }

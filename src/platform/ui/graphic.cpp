@@ -14,7 +14,9 @@ namespace {
 
 [[maybe_unused]] const bool kFontAssets = [] {
   Assets::registerType<UiFont>([](const std::string& path, std::string& error) {
-    return UiFont::loadFile(Assets::fullPath(path), error);
+    std::string file = Assets::fullPath(path, &error);
+    if (file.empty()) return std::shared_ptr<UiFont>();
+    return UiFont::loadFile(file, error);
   });
   return true;
 }();

@@ -67,7 +67,7 @@ TEST(AnimationClip, BadFilesAreErrorsNotCrashes) {
     const char* text;
     const char* fragment;
   } cases[] = {
-      {"not json", "not a JSON object"},
+      {"not json", "malformed JSON at line 1"},
       {"[1, 2]", "not a JSON object"},
       {R"({"name": "x"})", "\"curves\""},
       {R"({"curves": [{"keys": [[0, 1]]}]})", "\"property\""},

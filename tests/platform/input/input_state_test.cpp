@@ -203,4 +203,45 @@ TEST(InputScriptParse, GoodLinesInTimeOrderBadLinesNamedAndSkipped) {
   ng::logging::setQuiet(false);
 }
 
+TEST(InputScriptParse, PointerPositionsBeyondThirtyTwoBitsAreSkippedLines) {
+  ng::logging::setQuiet(true);
+  ng::LogCapture cap;
+  auto s = ng::InputScript::parse(
+      "1.0 pointer 3e9 10 down\n"
+      "1.0 pointer 10 -2147483904 down\n"
+      "1.0 pointer 1e30 1e30 move\n"
+      "1.0 pointer 1e39 0 down\n"
+      "1e400 key Up down\n"
+      "1.0 pointer -2147483648 2147483520 down\n",
+      "far.txt");
+  ASSERT_EQ(s.events().size(), 1u);
+  EXPECT_EQ(s.events()[0].line, 6);
+  SDL_Event e = ng::InputScript::toSdl(s.events()[0]);
+  EXPECT_EQ(e.button.x, INT32_MIN);
+  EXPECT_EQ(e.button.y, 2147483520);
+  for (int line : {1, 2, 3}) EXPECT_TRUE(cap.contains("far.txt:" + std::to_string(line) + "): pointer position")) << line;
+  for (int line : {4, 5}) EXPECT_TRUE(cap.contains("far.txt:" + std::to_string(line) + ")")) << line;
+  EXPECT_EQ(cap.lines().size(), 5u);
+  ng::logging::setQuiet(false);
+}
+
+TEST(InputScriptParse, AFloodOfBadLinesGivesTenLinesOfEachKindAndOneCount) {
+  ng::logging::setQuiet(true);
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += i % 2 ? "garbage\n" : "1.0 key NoSuchKey down\n";
+  text += "2.0 key Up down\n";
+  ng::LogCapture cap;
+  auto s = ng::InputScript::parse(text, "flood.txt");
+  EXPECT_EQ(s.events().size(), 1u);
+  EXPECT_EQ(cap.count("expected a time in seconds first"), ng::RepeatLimit::kRepeatLimit);
+  EXPECT_EQ(cap.count("unknown key 'NoSuchKey'"), ng::RepeatLimit::kRepeatLimit);
+  EXPECT_EQ(cap.count("InputScript(flood.txt): 49990 more lines like this (no time) were not logged"), 1);
+  EXPECT_EQ(cap.count("InputScript(flood.txt): 49990 more lines like this (unknown key) were not logged"), 1);
+  EXPECT_EQ(cap.lines().size(), 2u * ng::RepeatLimit::kRepeatLimit + 2u);
+  // The game's own lines are never limited.
+  for (int i = 0; i < 50; ++i) ng::log("game line");
+  EXPECT_EQ(cap.count("game line"), 50);
+  ng::logging::setQuiet(false);
+}
+
 }  // namespace

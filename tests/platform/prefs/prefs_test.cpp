@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -375,3 +376,81 @@ TEST_F(PrefsKillTest, KillDuringCommitsNeverShowsHalfAFrame) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// A read-only store: a copy of a store with values, in a read-only file or a read-only folder.
+
+TEST(PrefsReadOnly, AReadOnlyCopyIsReadAndChangesStayInMemoryWithOneLine) {
+  ng::logging::setQuiet(true);
+  ngtest::TempDir source;
+  ng::Prefs::close();
+  ASSERT_TRUE(ng::Prefs::open(source.file("prefs.db")));
+  ng::Prefs::setInt("coins", 1250);
+  ng::Prefs::setFloat("volume", 0.25f);
+  ng::Prefs::setString("rider", "Blue");
+  ng::Prefs::close();
+  const auto stored = ng::files::readBytes(source.file("prefs.db"));
+  ASSERT_TRUE(stored.has_value());
+
+  struct Case {
+    const char* name;
+    bool folderReadOnly;  // else the file is
+  };
+  for (Case c : {Case{"read-only file", false}, Case{"read-only folder", true}}) {
+    SCOPED_TRACE(c.name);
+    ngtest::TempDir folder;
+    const std::string path = folder.file("prefs.db");
+    ASSERT_TRUE(ng::files::writeBytes(path, *stored));
+    ASSERT_EQ(chmod(path.c_str(), c.folderReadOnly ? 0644 : 0444), 0);
+    if (c.folderReadOnly) {
+      ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+    }
+    const auto listing = ng::files::list(folder.path());
+
+    for (int run = 0; run < 2; ++run) {
+      ng::LogCapture capture;
+      EXPECT_TRUE(ng::Prefs::open(path));
+      EXPECT_TRUE(ng::Prefs::isReadOnly());
+      ASSERT_EQ(capture.lines().size(), 1u);
+      EXPECT_NE(capture.lines()[0].find("read-only"), std::string::npos) << capture.lines()[0];
+      EXPECT_NE(capture.lines()[0].find("will not be kept"), std::string::npos) << capture.lines()[0];
+      // The values are there, each run: the last run's change was not kept.
+      EXPECT_EQ(ng::Prefs::getInt("coins"), 1250);
+      EXPECT_EQ(ng::Prefs::getFloat("volume"), 0.25f);
+      EXPECT_EQ(ng::Prefs::getString("rider"), "Blue");
+      // Play goes on with changed values in memory, silently: no commit failure every frame.
+      ng::Prefs::setInt("coins", 99);
+      ng::Prefs::deleteKey("rider");
+      ng::Prefs::commitFrame();
+      EXPECT_EQ(ng::Prefs::getInt("coins"), 99);
+      EXPECT_FALSE(ng::Prefs::hasKey("rider"));
+      EXPECT_EQ(capture.lines().size(), 1u);
+      ng::Prefs::close();
+      EXPECT_FALSE(ng::Prefs::isReadOnly());
+    }
+    // Nothing on disk changed: the same bytes, no journal files left beside it.
+    EXPECT_EQ(ng::files::readBytes(path), stored);
+    EXPECT_EQ(ng::files::list(folder.path()), listing);
+    chmod(folder.path().c_str(), 0755);
+    chmod(path.c_str(), 0644);
+  }
+  ng::logging::setQuiet(false);
+}
+
+TEST(PrefsReadOnly, ADamagedReadOnlyStoreIsLeftAsItIsAndTheRunStartsFromDefaults) {
+  ng::logging::setQuiet(true);
+  ngtest::TempDir folder;
+  const std::string path = folder.file("prefs.db");
+  ASSERT_TRUE(ng::files::writeText(path, "not a database " + std::string(4096, '\x5a')));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ng::Prefs::close();
+  ng::LogCapture capture;
+  EXPECT_FALSE(ng::Prefs::open(path));
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_NE(capture.lines()[0].find("damaged"), std::string::npos) << capture.lines()[0];
+  EXPECT_EQ(ng::files::list(folder.path()), std::vector<std::string>{"prefs.db"});
+  EXPECT_EQ(ng::Prefs::getInt("coins", 7), 7);
+  ng::Prefs::close();
+  chmod(path.c_str(), 0644);
+  ng::logging::setQuiet(false);
+}

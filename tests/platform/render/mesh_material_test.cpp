@@ -66,6 +66,10 @@ TEST(MeshModel, ReadsTheObjSubsetAndNamesTheBadLine) {
       {"v 0 0 0\nbogus 1\n", "line 2"},
       {"v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3"},
       {"# nothing\n", "no faces"},
+      // Indices past the integer range do not wrap around to a valid corner.
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4294967299\n", "line 4"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -2147483648\n", "line 4"},
+      {"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -4294967293\n", "line 4"},
   };
   for (auto& [text, where] : bad) {
     Mesh b;
