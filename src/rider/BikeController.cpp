@@ -333,7 +333,13 @@ void BikeController::ResumeGame() {
 }
 
 void BikeController::VehicleJumpTrajectory(ng::Vec3 direction, float amountOfForce) {
-  for (ng::Rigidbody* rb : allBodies()) rb->addForce(direction * amountOfForce, ng::ForceMode::Acceleration);
+  // The frame goes along the launch direction while the forks and wheels go straight up: a launch aimed
+  // down and forward lifts the wheels as it drives the frame down, which turns the bike over.
+  std::vector<ng::Rigidbody*> bodies = allBodies();
+  for (ng::Rigidbody* rb : bodies) {
+    const ng::Vec3 d = rb == body.get() ? direction : ng::Vec3{0.0f, 1.0f, 0.0f};
+    rb->addForce(d * amountOfForce, ng::ForceMode::Acceleration);
+  }
   if (GameManagerN* gm = GameManagerN::instance.get()) gm->isCastleJumpFinished = false;
 }
 

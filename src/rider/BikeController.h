@@ -108,7 +108,8 @@ class BikeController : public ng::Component {
   void StartAccelerate();
   void ChangeAttribute(VehicleEffect* vc);
   void ResumeGame();
-  // Adds direction x amountOfForce as an acceleration to all five bodies (level launch triggers).
+  // Level launch triggers: adds direction x amountOfForce as an acceleration to the frame and
+  // (0, 1, 0) x amountOfForce to the forks and wheels.
   void VehicleJumpTrajectory(ng::Vec3 direction, float amountOfForce);
   // All five bodies kinematic; dynamic again 0.5 s later.
   void MakeVehicleKinematic();

@@ -1,6 +1,7 @@
 #pragma once
-// The runner-mode rider. Until it is built, only the class-wide values the race and the main screen
-// write and read are here; no scene holds one, so `instance` reads empty.
+// The runner-mode rider, as far as the race, the main screen and level content use it today: the
+// class-wide values they write and read, and whether it stands on "ground". No race scene holds one, so
+// `instance` reads empty there.
 #include "platform/core/object.h"
 
 class MovementController : public ng::Component {
@@ -8,4 +9,14 @@ class MovementController : public ng::Component {
   static inline ng::Handle<MovementController> instance;
   static inline bool isInPlayScene = false;
   float airTime = 0.0f;
+
+  // Set while the rider touches an object tagged "ground" (on contact and while it stays), cleared when
+  // it leaves one.
+  bool isGrounded = false;
+
+  void onWake() override;
+  void onDestroy() override;
+  void onCollisionEnter(const ng::Collision& c) override;
+  void onCollisionStay(const ng::Collision& c) override;
+  void onCollisionExit(const ng::Collision& c) override;
 };

@@ -88,6 +88,10 @@ TEST(RaceRuns, HoldingAccelerateReachesTheFinishAndSavesTheWin) {
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.anyNamed("PlrFinished")) << "the finish trigger carries the player's first place";
   EXPECT_TRUE(run.activeAt("Main Camera/WinEffect"));
+  // On the way the castle jump throws the bike over and its flip scores on the race HUD.
+  ASSERT_NE(run.log.find("isCastleJump"), std::string::npos);
+  EXPECT_LT(run.log.find("isCastleJump"), run.log.find("FLIP"));
+  EXPECT_EQ(run.log.find("FLIP", run.log.find("FLIP") + 1), std::string::npos) << "one flip";
   struct Key {
     const char* key;
     int value;

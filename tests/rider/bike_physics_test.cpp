@@ -176,4 +176,41 @@ TEST_F(BikePhysics, CheckOnGroundNeedsBothWheelsDown) {
   EXPECT_EQ(BikeController::OnGroundValue(), 0);
 }
 
+
+// Five loose bodies (no joints, no gravity) show each body's own share of a launch.
+class LooseBikeLaunch : public ngtest::EngineTest {};
+
+TEST_F(LooseBikeLaunch, TheFrameGoesAlongTheDirectionAndTheOtherFourStraightUp) {
+  ngtest::resetRaceStatics();
+  BikeController* bike = engine().createObject("Bike")->addComponent<BikeController>();
+  auto makeBody = [&](const char* name, float x) {
+    ng::SceneObject* o = engine().createObject(name);
+    o->transform().setPosition({x * 10.0f, 50, 0});
+    ng::Rigidbody* rb = o->addComponent<ng::Rigidbody>();
+    rb->setUseGravity(false);
+    o->addComponent<ng::SphereCollider>();
+    return o;
+  };
+  bike->body = makeBody("Frame", 0)->getComponent<ng::Rigidbody>();
+  bike->frontFork = makeBody("FrontFork", 1);
+  bike->frontWheel = makeBody("FrontWheel", 2);
+  bike->rearFork = makeBody("RearFork", 3);
+  bike->rearWheel = makeBody("RearWheel", 4);
+  step();
+  ASSERT_EQ(bike->allBodies().size(), 5u);
+  for (ng::Rigidbody* rb : bike->allBodies()) rb->setVelocity(ng::Vec3::zero());
+
+  // The castle jump's direction: an acceleration of 100 for one 0.02 s step.
+  bike->VehicleJumpTrajectory({1, -1.25f, 0}, 100);
+  const uint64_t steps = engine().clock().physicsStepCount;
+  while (engine().clock().physicsStepCount == steps) step();
+  const std::vector<ng::Rigidbody*> bodies = bike->allBodies();
+  EXPECT_NEAR(bodies[0]->velocity().x, 2.0f, 1e-3f);
+  EXPECT_NEAR(bodies[0]->velocity().y, -2.5f, 1e-3f);
+  for (size_t i = 1; i < bodies.size(); ++i) {
+    EXPECT_NEAR(bodies[i]->velocity().x, 0.0f, 1e-3f) << bodies[i]->object().name();
+    EXPECT_NEAR(bodies[i]->velocity().y, 2.0f, 1e-3f) << bodies[i]->object().name();
+  }
+}
+
 }  // namespace
