@@ -7,6 +7,7 @@
 class LevelSelectionUImanager : public ng::Component {
  public:
   static inline ng::Handle<LevelSelectionUImanager> instance;
+  ng::Handle<ng::SceneObject> splashScreen;
   void LevelComplete() {}
   void FirstScreen() {}
 };

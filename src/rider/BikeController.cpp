@@ -1,4 +1,5 @@
 #include "rider/BikeController.h"
+#include "replay/RecordingManager.h"
 
 #include "flow/GameManagerN.h"
 #include "flow/GamePlayUIManager.h"
@@ -128,6 +129,13 @@ void BikeController::onFirstFrame() {
   }
   startRoutine(parkRoutine());
   InitConfig();
+  if (RecordingManager* rm = RecordingManager::instance.get()) {
+    rm->targets.clear();
+    for (const auto& t : GhostableTargets)
+      if (t)
+        if (Ghostable* g = t->object().getComponent<Ghostable>()) rm->targets.push_back(g);
+    if (GamePlayUIManager::isGameStart) rm->StartPlayerRecording();
+  }
   isInPlayScene = false;
 }
 
