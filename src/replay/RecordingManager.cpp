@@ -127,9 +127,10 @@ void RecordingManager::onWake() {
 void RecordingManager::onFirstFrame() { startRoutine(firstFrameRoutine()); }
 
 ng::Routine RecordingManager::firstFrameRoutine() {
-  // The race HUD lives in the additively loaded gameplay scene, which arrives a frame after the level's
-  // own objects; everything below subscribes to it, so wait for it to wake.
-  for (int i = 0; i < 600 && !GamePlayUIManager::instance; ++i) co_await ng::wait::frame();
+  // The race HUD lives in the additively loaded gameplay scene, which can arrive a frame after the
+  // level's own objects (a level loaded from another scene); everything below subscribes to it, so give
+  // it those frames to wake.
+  for (int i = 0; i < 3 && !GamePlayUIManager::instance; ++i) co_await ng::wait::frame();
   StreamFileReader::OnCompletedFileStream().add(this, &RecordingManager::LoadFile);
   if (Vesperine* v = Vesperine::instance.get()) v->OnSaved.add(this, &RecordingManager::Vesperine_instance_OnSaved);
   if (GamePlayUIManager* hud = GamePlayUIManager::instance.get()) {

@@ -727,9 +727,10 @@ bool Engine::performLoad(const std::string& name, int index, LoadMode mode) {
   }
   uint32_t sceneId = nextSceneId_++;
   std::vector<SceneObject*> roots;
-  if (!SceneBuilder::build(*this, file, sceneId, &roots)) return false;
   SceneInfo info{name, index, mode};
+  // A single load's objects already see their own scene as the active one when they wake.
   if (mode == LoadMode::Single) activeScene_ = info;
+  if (!SceneBuilder::build(*this, file, sceneId, &roots)) return false;
   sceneLoaded.raise(info);
   callHook(kHookSceneLoaded, &Component::onSceneLoaded);
   return true;
