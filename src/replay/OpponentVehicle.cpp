@@ -274,6 +274,22 @@ void OpponentVehicle::onTriggerEnter(ng::Collider& other) {
   }
 }
 
+void OpponentVehicle::onPhysicsStep() {
+  // A vehicle without a body of its own (the shipped ones: a body carried by a ghost would disturb the
+  // bike's physics) finds the finish by its position inside the finish trigger's box.
+  if (flag != 0 || !target || object().getComponent<ng::Rigidbody>()) return;
+  if (!finish_) {
+    ng::SceneObject* f = ng::SceneObject::findWithTag("Finish");
+    if (f) finish_ = f->getComponent<ng::Collider>();
+    if (!finish_) return;
+  }
+  ng::Collider* f = finish_.get();
+  if (f && f->bounds().contains(transform().position())) {
+    isOppReached = true;
+    HandleTrigger(*f);
+  }
+}
+
 void OpponentVehicle::onTriggerStay(ng::Collider& other) {
   if (other.object().tag() == "Finish" && flag == 0) HandleTrigger(other);
 }
@@ -387,6 +403,7 @@ void OpponentVehicle::destroyed() {
 
 // ---------------------------------------------------------------- Shooting
 
+NG_COMPONENT(ShootTarget) {}
 NG_COMPONENT(OpponentShooting) { t.field("triggerDetectionTime", &OpponentShooting::triggerDetectionTime); }
 
 void OpponentShooting::onWake() {
@@ -420,19 +437,29 @@ bool OpponentShooting::bindGun() {
   return true;
 }
 
-bool OpponentShooting::accepts(const ng::Collider& other) const {
+bool OpponentShooting::accepts(const ng::SceneObject& other) const {
   BikeController* bike = BikeController::instance.get();
-  if (!bike || object().tag() != "ShootOpponent" || other.object().tag() != "opponent" || !bike->isInPlayScene) return false;
+  if (!bike || object().tag() != "ShootOpponent" || other.tag() != "opponent" || !bike->isInPlayScene) return false;
   // Never the zone's own vehicle.
-  return !(oppVehicle && &other.object() == &oppVehicle->object());
+  return !(oppVehicle && &other == &oppVehicle->object());
+}
+
+void OpponentShooting::onPhysicsStep() {
+  ShootTarget* st = ShootTarget::instance.get();
+  ng::BoxCollider* box = object().getComponent<ng::BoxCollider>();
+  if (!st || !box) return;
+  const bool inside = box->bounds().contains(st->transform().position());
+  if (inside && accepts(st->object())) stayStep(ng::Time::deltaTime(), static_cast<double>(ng::Time::realtimeSinceStartup()));
+  else if (!inside && targetInside_ && accepts(st->object())) exitStep();
+  targetInside_ = inside;
 }
 
 void OpponentShooting::onTriggerStay(ng::Collider& other) {
-  if (accepts(other)) stayStep(ng::Time::deltaTime(), static_cast<double>(ng::Time::realtimeSinceStartup()));
+  if (accepts(other.object())) stayStep(ng::Time::deltaTime(), static_cast<double>(ng::Time::realtimeSinceStartup()));
 }
 
 void OpponentShooting::onTriggerExit(ng::Collider& other) {
-  if (accepts(other)) exitStep();
+  if (accepts(other.object())) exitStep();
 }
 
 void OpponentShooting::exitStep() {

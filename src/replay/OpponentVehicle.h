@@ -174,11 +174,22 @@ class OpponentVehicle : public Vehicle, public OpponentVehicleLink {
   void onTriggerEnter(ng::Collider& other) override;
   void onTriggerStay(ng::Collider& other) override;
   void onCollisionEnter(const ng::Collision& c) override;
+  void onPhysicsStep() override;
 
  private:
+  ng::Handle<ng::Collider> finish_;
   ng::Routine setUpRoutine();
   ng::Routine HandleCrashEvent();
   void destroyed();
+};
+
+// The point the opponents' shooting zones aim at (on the player's bike, tagged "opponent"). It carries no
+// collider: the zones test it against their own boxes every physics step, so the bike's physics is not
+// touched.
+class ShootTarget : public ng::Component {
+ public:
+  static inline ng::Handle<ShootTarget> instance;
+  void onWake() override { instance = this; }
 };
 
 // An opponent's shooting zone: while a collider tagged "opponent" (the player's shoot target) stays in it
@@ -207,8 +218,11 @@ class OpponentShooting : public ng::Component {
   void onFirstFrame() override;
   void onTriggerStay(ng::Collider& other) override;
   void onTriggerExit(ng::Collider& other) override;
+  // The shoot target inside or outside the zone's box, as a stay or a leave.
+  void onPhysicsStep() override;
 
  private:
-  bool accepts(const ng::Collider& other) const;
+  bool accepts(const ng::SceneObject& other) const;
+  bool targetInside_ = false;
   bool bindGun();
 };
