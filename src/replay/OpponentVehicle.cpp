@@ -276,7 +276,7 @@ void OpponentVehicle::onTriggerEnter(ng::Collider& other) {
 
 void OpponentVehicle::onPhysicsStep() {
   // A vehicle without a body of its own (the shipped ones: a body carried by a ghost would disturb the
-  // bike's physics) finds the finish by its position inside the finish trigger's box.
+  // bike's physics) finds the finish by crossing the finish trigger's near face, in whichever lane.
   if (flag != 0 || !target || object().getComponent<ng::Rigidbody>()) return;
   if (!finish_) {
     ng::SceneObject* f = ng::SceneObject::findWithTag("Finish");
@@ -284,7 +284,7 @@ void OpponentVehicle::onPhysicsStep() {
     if (!finish_) return;
   }
   ng::Collider* f = finish_.get();
-  if (f && f->bounds().contains(transform().position())) {
+  if (f && transform().position().x >= f->bounds().min().x) {
     isOppReached = true;
     HandleTrigger(*f);
   }
