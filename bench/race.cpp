@@ -10,6 +10,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "replay/OpponentVehicle.h"
+#include "replay/ReplayManager.h"
 #include "rider/BikeController.h"
 
 namespace {
@@ -24,10 +26,23 @@ ng::EngineOptions benchOptions() {
 }  // namespace
 
 namespace {
-// Loads Level1 and rides off the start line; false when the level is not whole.
-bool startRide(ng::Engine& engine) {
+// Loads Level1 and rides off the start line; false when the level is not whole. Without opponents, the
+// race ghost control, the opponent set-up (with the vehicles it made), the guns and the crown are removed
+// before their first frame, so no ghost is loaded.
+bool startRide(ng::Engine& engine, bool opponents = false) {
   BikeController::crash = BikeController::crashed = false;
   if (!engine.loadSceneNow("Level1")) return false;
+  if (!opponents) {
+    if (ReplayManager* rm = ReplayManager::instance.get())
+      for (const auto& v : rm->opponentVehicles)
+        if (v) engine.destroyImmediate(&v->object());
+    for (const char* name : {"RecordingManager", "ReplayManager", "GunContainer", "IconPositions", "Crown"})
+      for (ng::SceneObject* o : engine.liveObjects())
+        if (o->name() == name && !o->transform().parent()) {
+          engine.destroyImmediate(o);
+          break;
+        }
+  }
   engine.stepFrames(2);
   GamePlayUIManager* hud = GamePlayUIManager::instance.get();
   if (!hud || !BikeController::instance) return false;
@@ -37,10 +52,10 @@ bool startRide(ng::Engine& engine) {
 }
 }  // namespace
 
-static void BM_RaceFrame(benchmark::State& state) {
+static void raceFrames(benchmark::State& state, bool opponents) {
   ng::logging::setQuiet(true);
   ng::Engine engine(benchOptions());
-  if (!startRide(engine)) {
+  if (!startRide(engine, opponents)) {
     state.SkipWithError("Level1 did not load whole (race HUD and bike)");
     ng::logging::setQuiet(false);
     return;
@@ -52,7 +67,7 @@ static void BM_RaceFrame(benchmark::State& state) {
     if (++frames == kFramesPerRide) {
       state.PauseTiming();
       frames = 0;
-      const bool ok = startRide(engine);
+      const bool ok = startRide(engine, opponents);
       state.ResumeTiming();
       if (!ok) {
         state.SkipWithError("Level1 did not start again");
@@ -65,7 +80,13 @@ static void BM_RaceFrame(benchmark::State& state) {
     state.counters["bike_x"] = bike->bodyTransform().position().x;
   ng::logging::setQuiet(false);
 }
+
+static void BM_RaceFrame(benchmark::State& state) { raceFrames(state, false); }
 BENCHMARK(BM_RaceFrame);
+
+// The same ride with the three opponents following their ghosts, their guns and the standings sorting.
+static void BM_RaceFrameOpponents(benchmark::State& state) { raceFrames(state, true); }
+BENCHMARK(BM_RaceFrameOpponents);
 
 static void BM_RaceFrame_Baseline(benchmark::State& state) {
   ng::Engine engine(benchOptions());

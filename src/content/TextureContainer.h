@@ -2,12 +2,18 @@
 // Per-level data holder of the race levels: the race code reads the bike's flip height and the
 // explosion textures from the container that woke last.
 #include <memory>
+#include <vector>
 
 #include "platform/core/object.h"
 
 namespace ng {
 class Texture;
 }
+
+// The two debris textures of one opponent, by character number.
+struct OppBlastTexure {
+  std::vector<std::shared_ptr<ng::Texture>> blastTexture;
+};
 
 class TextureContainer : public ng::Component {
  public:
@@ -17,6 +23,8 @@ class TextureContainer : public ng::Component {
   float _heightForFlips = 10.0f;
   // The crash blast's two textures; the blast keeps its own look while the first is unset.
   std::shared_ptr<ng::Texture> playerBlastTexture_1, playerBlastTexture_2;
+
+  std::vector<OppBlastTexure> oppBlastTexure;
 
   void onWake() override;
 };

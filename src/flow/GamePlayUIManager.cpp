@@ -1,4 +1,5 @@
 #include "flow/GamePlayUIManager.h"
+#include "replay/RecordingManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -239,6 +240,7 @@ void GamePlayUIManager::setDeactiveHelpScreen() {
   isGameStart = true;
   if (GamePlayUIManager* hud = instance.get()) setActive(hud->_helpText, true);
   OnHelpScreenDeactive.raise();
+  if (RecordingManager* rm = RecordingManager::instance.get()) rm->HelpScreenDeactived();
   if (VehicleProperties* vp = VehicleProperties::instance.get()) startRoutine(vp->SetActaulPickUp());
 }
 
@@ -601,21 +603,22 @@ ng::Routine GamePlayUIManager::ShowGameWinALert(int rankNew) {
   // The finish time, for every place: the player's live recording, when the race ghost control runs and
   // is not recording an opponent. Its own copy of the time comes with that control.
   RecordingManagerLink* recording = ghostlinks::recording();
-  if (recording && !recording->isOpponentRecording()) {
+  if (recording && !recording->recordsOpponent()) {
     const std::string name = recording->playerFileName();
     for (const auto& rec : GhostRecordHandler::trackedObjects)
       if (rec && rec->name == name) {
         rec->finishedTime = ng::Time::time() - rec->startedTime;
+        if (RecordingManager* rm = RecordingManager::instance.get()) rm->playerFinishedTime = rec->finishedTime;
         break;
       }
   }
-  if (SoundManager::instance && !(recording && recording->isOpponentRecording())) {
+  if (SoundManager::instance && !(recording && recording->recordsOpponent())) {
     setActive(gameplayInterface, false);
     setActive(pauseMenu, false);
     setActive(gameLooseMenu, false);
   }
   OnLevelCompleted.raise();
-  if (recording && recording->isOpponentRecording()) {
+  if (recording && recording->recordsOpponent()) {
     ng::log("Try CheckOnGround");
     co_return;
   }

@@ -16,7 +16,7 @@ class RecordingManagerLink {
   virtual std::string playerFileName() const = 0;
   // k = 1, 2, 3.
   virtual std::string opponentFileName(int k) const = 0;
-  virtual bool isOpponentRecording() const = 0;
+  virtual bool recordsOpponent() const = 0;
   virtual void PlrReplayFinished() = 0;
 };
 

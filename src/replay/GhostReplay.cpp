@@ -149,7 +149,7 @@ void GhostReplayHandler::onPhysicsStep() {
         continue;
       deletePositions.push_back(static_cast<int>(i));
       if (auto* rm = ghostlinks::recording()) {
-        if (rm->isOpponentRecording()) rm->PlrReplayFinished();
+        if (rm->recordsOpponent()) rm->PlrReplayFinished();
         if (ghostlinks::recording() && replay->replayCollection.size() > j &&
             replay->replayCollection[j].name == ghostlinks::playerFileName())
           ghostlinks::recording()->PlrReplayFinished();

@@ -1,4 +1,6 @@
 #include "rider/BikeController.h"
+#include "replay/RecordingManager.h"
+#include "replay/TrackTarget.h"
 
 #include "flow/GameManagerN.h"
 #include "flow/GamePlayUIManager.h"
@@ -127,7 +129,16 @@ void BikeController::onFirstFrame() {
     finishedHud_ = hud;
   }
   startRoutine(parkRoutine());
+  if (TrackTarget* tt = TrackTarget::instance.get()) tt->SetPlayer(&bodyTransform(), false);
   InitConfig();
+  if (RecordingManager* rm = RecordingManager::instance.get()) {
+    rm->targets.clear();
+    for (const auto& t : GhostableTargets)
+      if (t)
+        if (Ghostable* g = t->object().getComponent<Ghostable>()) rm->targets.push_back(g);
+    if (GamePlayUIManager::isGameStart) rm->StartPlayerRecording();
+  }
+  startRoutine(crownEntryRoutine());
   isInPlayScene = false;
 }
 
@@ -135,6 +146,12 @@ void BikeController::onDestroy() {
   GamePlayUIManager::OnHelpScreenDeactive.remove(this, &BikeController::OnHelpScreenDeactiveHandler);
   if (GamePlayUIManager* hud = finishedHud_.get()) hud->OnPlayerFinishedLevelEvent.removeOwner(this);
   if (instance.get() == this) instance.reset();
+}
+
+ng::Routine BikeController::crownEntryRoutine() {
+  co_await ng::wait::seconds(1.0);
+  // The player's crown slot is the last one of the standings.
+  TrackTarget::setCrown(3, &bodyTransform());
 }
 
 void BikeController::InitConfig() {
@@ -154,6 +171,8 @@ void BikeController::SetCollisions() {
   }
   ng::Physics::ignoreLayerCollision("Motorcycle", "Ragdoll");
   ng::Physics::ignoreLayerCollision("Motorcycle", "Motorcycle");
+  // The shoot target is seen only by the opponents' shooting zones.
+  ng::Physics::ignoreLayerCollision("Motorcycle", "ShootZone");
 }
 
 ng::Routine BikeController::parkRoutine() {

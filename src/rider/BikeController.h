@@ -146,6 +146,7 @@ class BikeController : public ng::Component {
   void On_PlayerFinishedLevel() {}
   void crashStep();
   ng::Routine parkRoutine();
+  ng::Routine crownEntryRoutine();
   ng::Routine stopAccelerateRoutine();
   ng::Routine makeDynamicAgain();
   void physicsStepRays(float dt);

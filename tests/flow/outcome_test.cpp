@@ -247,7 +247,7 @@ class RecordingStandIn : public ng::Component, public RecordingManagerLink {
   bool opponentRecording = false;
   std::string playerFileName() const override { return "playerFile"; }
   std::string opponentFileName(int k) const override { return "Level_1_" + std::to_string(k); }
-  bool isOpponentRecording() const override { return opponentRecording; }
+  bool recordsOpponent() const override { return opponentRecording; }
   void PlrReplayFinished() override {}
 };
 }  // namespace

@@ -47,7 +47,7 @@ class FakeRaceLinks : public ng::Component,
   std::vector<int> standings;
   std::string playerFileName() const override { return "playerFile"; }
   std::string opponentFileName(int k) const override { return "Level_" + level + "_" + std::to_string(k); }
-  bool isOpponentRecording() const override { return opponentRecording; }
+  bool recordsOpponent() const override { return opponentRecording; }
   void PlrReplayFinished() override { ++finishedNotices; }
   OpponentVehicleLink* opponentVehicle(int k) override { return k >= 1 && k <= 3 ? &vehicles[k - 1] : nullptr; }
   void setOpponentIconTarget(int k, ng::Transform* g) override {

@@ -814,9 +814,12 @@ bool Engine::performLoad(const std::string& name, int index, LoadMode mode) {
   }
   SceneFile file;
   if (!SceneFile::read(sceneAssetPath(name), file)) return false;
-  // The old scene goes only once the new one has built: a file that fails while building (a value
-  // that does not fit its field, a template that cannot be read) leaves the old scene as it was.
-  auto unloadOld = [&] {
+  SceneInfo info{name, index, mode};
+  // Runs once the new scene has built, before its objects join the engine and wake. The old scene goes
+  // only then, so a file that fails while building (a value that does not fit its field, a template
+  // that cannot be read) leaves it as it was; a single load's objects already see their own scene as
+  // the active one when they wake.
+  auto replaceOld = [&] {
     if (mode != LoadMode::Single) return;
     for (auto& s : systems_) s->onSceneUnloading();
     std::vector<SceneObject*> old;
@@ -827,12 +830,11 @@ bool Engine::performLoad(const std::string& name, int index, LoadMode mode) {
     for (auto& p : pendingDestroys_)
       if (p.object && p.object->dead_) p.object.reset();
     freeDead();
+    activeScene_ = info;
   };
   uint32_t sceneId = nextSceneId_++;
   std::vector<SceneObject*> roots;
-  if (!SceneBuilder::build(*this, file, sceneId, &roots, unloadOld)) return false;
-  SceneInfo info{name, index, mode};
-  if (mode == LoadMode::Single) activeScene_ = info;
+  if (!SceneBuilder::build(*this, file, sceneId, &roots, replaceOld)) return false;
   sceneLoaded.raise(info);
   callHook<&Component::onSceneLoaded>(kListSceneLoaded);
   return true;
