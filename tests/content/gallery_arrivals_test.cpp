@@ -164,6 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const ng::Transform& t) { return near(t, {0, 67.5f, 0}, 1.0f); }, 1246, 0.25f, true},
         ArrivalRow{"SpinningCannonAlong", "Cannons/RotatingCannonsTrigger", "Cannons/RotatingCannons/Turret",
                    [](const ng::Transform& t) { return near(t, {0, 157.5f, 0}, 1.0f); }, 1246, 0.25f, false},
+        // The timed cannon rests pointing along the track beside it and turns 90 degrees each way over
+        // 0.8 s, back to rest after each: turned towards the track, its barrel reaches across it at 1.2 m;
+        // turned the other way, it points out of the side view.
+        ArrivalRow{"TimedCannonAcross", "Cannons/CoroutineTrigger", "Cannons/Coroutine",
+                   [](const ng::Transform& t) { return near(t, {0, 90, 0}, 0.01f); }, 1320, 0.1f, true},
+        ArrivalRow{"TimedCannonAway", "Cannons/CoroutineTrigger", "Cannons/Coroutine",
+                   [](const ng::Transform& t) { return near(t, {0, -90, 0}, 0.01f); }, 1320, 0.1f, false},
         // The drum beside the track turns a 12 m bar at 1.4 m: flat, it lies across the track; upright, it
         // stands beside it.
         ArrivalRow{"DrumBarAcross", "", "Rollers/RollingGuage",
