@@ -65,7 +65,7 @@ class ContentTest : public ngtest::EngineTest {
 
  private:
   void moveAndSettle(ng::SceneObject* who, ng::Vec3 p) {
-    // A kinematic body is moved through the physics, so a body that has fallen asleep still leaves.
+    // A stand-in with a body is moved through the physics, as a ridden body moves.
     if (auto* rb = who->getComponent<ng::Rigidbody>()) {
       rb->wakeUp();
       rb->movePosition(p);

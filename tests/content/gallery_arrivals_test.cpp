@@ -86,6 +86,101 @@ class GalleryArrivals : public contenttest::ContentTest {
   BikeController* bike = nullptr;
 };
 
+// How a row brings its hazard to the chosen moment: the wake (a stand-in rider walking through the bay's
+// trigger, for the hazards that sleep until then) and the moment itself, read off the hazard's pose.
+struct ArrivalRow {
+  const char* name;
+  const char* trigger;  // "" for a hazard that moves from the start
+  const char* moving;   // the part whose pose says where the hazard is in its timetable
+  std::function<bool(const ng::Transform& moving)> moment;
+  float x;      // where along the track the hazard stands in the bike's way
+  float after;  // seconds from the moment to the bike's arrival at x
+  bool crashes;
+};
+
+void PrintTo(const ArrivalRow& r, std::ostream* os) { *os << r.name; }
+
+// Whether the part is within `tolerance` degrees of the rotation of these Euler angles.
+bool near(const ng::Transform& t, ng::Vec3 euler, float tolerance) {
+  return contenttest::offBy(t, euler) < tolerance;
+}
+
+class GalleryArrivalTable : public GalleryArrivals, public ::testing::WithParamInterface<ArrivalRow> {};
+
+TEST_P(GalleryArrivalTable, CrashesInsideTheHarmfulWindowAndPassesOutsideIt) {
+  const ArrivalRow& row = GetParam();
+  ng::Transform* moving = bay(row.moving);
+  ASSERT_TRUE(moving) << row.moving;
+  if (*row.trigger) {
+    ng::Transform* trigger = bay(row.trigger);
+    ASSERT_TRUE(trigger) << row.trigger;
+    ng::SceneObject* walker = standIn("Walker", "Player");
+    enter(walker, trigger->position().x);
+    leave(walker);
+  }
+  waitFor([&] { return row.moment(*moving); });
+  EXPECT_EQ(arriveAfter(row.x, row.after), row.crashes);
+  // The body sensor renames the ground it meets: a crash there is the bike going over, not the hazard.
+  EXPECT_FALSE(ng::SceneObject::find("deadC")) << "the bike went over on its own";
+}
+
+// Rates: the slam hammers go down over 0.4 s to 88 degrees, hold 1.2 s, come back over 0.6 s and rest
+// 0.5 s. The "180RC" arm turns 180 degrees a second one way in the side view, the rotating hammer as fast
+// the other way about the track's own axis; the spinning cannon's bar and barrel and the drum turn 90
+// degrees a second. The bike arrives a quarter of a second after the moment: set down much further back,
+// the held ride sometimes goes over its bars by itself before it gets there.
+INSTANTIATE_TEST_SUITE_P(
+    Gallery, GalleryArrivalTable,
+    ::testing::Values(
+        // The left slam hammer's head lies on the track 4.5 m behind its foot while it holds.
+        ArrivalRow{"SlamHammerHolding", "Hammers/LeftTrigger", "Hammers/Left",
+                   [](const ng::Transform& t) { return near(t, {0, 0, 88}, 0.01f); }, 895.5f, 0.3f, true},
+        // Just back up, the head stands 4 m over the track, and the next slam is 0.5 s away.
+        ArrivalRow{"SlamHammerResting", "Hammers/LeftTrigger", "Hammers/Left",
+                   [held = false](const ng::Transform& t) mutable {
+                     held = held || near(t, {0, 0, 88}, 0.01f);
+                     return held && near(t, {0, 0, 0}, 0.01f);
+                   },
+                   895.5f, 0.05f, false},
+        // Upright, the arm reaches down to 0.7 m over the track; lying flat it spans the air at 4.2 m.
+        ArrivalRow{"ArmUpright", "Spinners/Trigger180RC", "Spinners/HammerCannons/Handle",
+                   [](const ng::Transform& t) { return near(t, {0, 0, -45}, 1.5f) || near(t, {0, 0, 135}, 1.5f); },
+                   1100, 0.25f, true},
+        ArrivalRow{"ArmFlat", "Spinners/Trigger180RC", "Spinners/HammerCannons/Handle",
+                   [](const ng::Transform& t) { return near(t, {0, 0, 45}, 1.5f) || near(t, {0, 0, -135}, 1.5f); },
+                   1100, 0.25f, false},
+        // Upright, the hammer's bar reaches down to 0.7 m on the track; across, only its middle crosses
+        // the track, at 4.2 m.
+        ArrivalRow{"RotatingHammerUpright", "", "Spinners/RotatingHammer/Handle",
+                   [](const ng::Transform& t) { return near(t, {45, 0, 0}, 1.5f) || near(t, {-135, 0, 0}, 1.5f); },
+                   1160, 0.25f, true},
+        ArrivalRow{"RotatingHammerAcross", "", "Spinners/RotatingHammer/Handle",
+                   [](const ng::Transform& t) { return near(t, {-45, 0, 0}, 1.5f) || near(t, {135, 0, 0}, 1.5f); },
+                   1160, 0.25f, false},
+        // The spinning cannon's barrel swings at 1.2 m from beside the track across it, while its bar
+        // above hangs upright; half a turn on, the barrel points back along the track beside it and the bar
+        // lies flat over it.
+        ArrivalRow{"SpinningCannonAcross", "Cannons/RotatingCannonsTrigger", "Cannons/RotatingCannons/Turret",
+                   [](const ng::Transform& t) { return near(t, {0, 67.5f, 0}, 1.0f); }, 1246, 0.25f, true},
+        ArrivalRow{"SpinningCannonAlong", "Cannons/RotatingCannonsTrigger", "Cannons/RotatingCannons/Turret",
+                   [](const ng::Transform& t) { return near(t, {0, 157.5f, 0}, 1.0f); }, 1246, 0.25f, false},
+        // The timed cannon rests pointing along the track beside it and turns 90 degrees each way over
+        // 0.8 s, back to rest after each: turned towards the track, its barrel reaches across it at 1.2 m;
+        // turned the other way, it points out of the side view.
+        ArrivalRow{"TimedCannonAcross", "Cannons/CoroutineTrigger", "Cannons/Coroutine",
+                   [](const ng::Transform& t) { return near(t, {0, 90, 0}, 0.01f); }, 1320, 0.1f, true},
+        ArrivalRow{"TimedCannonAway", "Cannons/CoroutineTrigger", "Cannons/Coroutine",
+                   [](const ng::Transform& t) { return near(t, {0, -90, 0}, 0.01f); }, 1320, 0.1f, false},
+        // The drum beside the track turns a 12 m bar at 1.4 m: flat, it lies across the track; upright, it
+        // stands beside it.
+        ArrivalRow{"DrumBarAcross", "", "Rollers/RollingGuage",
+                   [](const ng::Transform& t) { return near(t, {-22.5f, 0, 0}, 1.0f) || near(t, {157.5f, 0, 0}, 1.0f); },
+                   1640, 0.25f, true},
+        ArrivalRow{"DrumBarUpright", "", "Rollers/RollingGuage",
+                   [](const ng::Transform& t) { return near(t, {67.5f, 0, 0}, 1.0f) || near(t, {-112.5f, 0, 0}, 1.0f); },
+                   1640, 0.25f, false}),
+    [](const ::testing::TestParamInfo<ArrivalRow>& info) { return std::string(info.param.name); });
+
 
 TEST_F(GalleryArrivals, UnderThePendulumHammerInItsHoldTheBikePasses) {
   ng::Transform* hammer = bay("NewHammers/Left");

@@ -94,6 +94,41 @@ INSTANTIATE_TEST_SUITE_P(
                   }, true}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; });
 
+// Something that rests inside a zone long enough for the physics to put it to sleep, and is then taken
+// out by game code, still leaves with one exit.
+struct RestCase {
+  const char* name;
+  bool kinematic;
+  std::function<void(Rigidbody&)> moveOut;
+};
+
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerRestThenLeave : public TriggerTest, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(TriggerRestThenLeave, Gives_its_exit) {
+  auto* rb = ball->getComponent<Rigidbody>();
+  rb->setKinematic(GetParam().kinematic);
+  // Three seconds at rest: well past the physics' two-second sleeping time.
+  stepPhysics(180);
+  ASSERT_EQ(zoneLog->count("trigger enter Ball"), 1);
+  ASSERT_EQ(zoneLog->count("trigger exit Ball"), 0);
+  GetParam().moveOut(*rb);
+  stepPhysics(5);
+  EXPECT_EQ(zoneLog->count("trigger exit Ball"), 1);
+  EXPECT_EQ(ballLog->count("trigger exit Zone"), 1);
+  EXPECT_EQ(zoneLog->last(), "trigger exit Ball");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trigger, TriggerRestThenLeave,
+    ::testing::Values(
+        RestCase{"KinematicPlaced", true, [](Rigidbody& rb) { rb.transform().setPosition(Vec3(-10, 0, 0)); }},
+        RestCase{"KinematicMoved", true, [](Rigidbody& rb) { rb.movePosition(Vec3(-10, 0, 0)); }},
+        RestCase{"DynamicPlaced", false, [](Rigidbody& rb) { rb.transform().setPosition(Vec3(-10, 0, 0)); }},
+        RestCase{"DynamicMoved", false, [](Rigidbody& rb) { rb.movePosition(Vec3(-10, 0, 0)); }}),
+    [](const ::testing::TestParamInfo<RestCase>& info) { return info.param.name; });
+
 TEST_F(TriggerTest, Reenabled_collider_enters_again) {
   stepPhysics(3);
   auto* c = ball->getComponent<SphereCollider>();
