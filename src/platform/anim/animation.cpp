@@ -224,6 +224,7 @@ void Animation::fireEvents(AnimationState& s, float before, float after) {
         Value arg;
         if (e.kind == ClipEvent::Kind::number) arg = e.number;
         else if (e.kind == ClipEvent::Kind::text) arg = e.text;
+        PoseMixer::SharedSamplesSuspended suspended;
         object().sendMessage(e.function, arg);
       }
     }
@@ -336,6 +337,7 @@ void AnimationSystem::advance(float dt) {
   // Components added during the pass (by animation events) wait for the next frame.
   size_t n = members_.size();
   bool gone = false;
+  PoseMixer::SharedSamplesPass sharing;
   for (size_t i = 0; i < n; ++i) {
     const Member m = members_[i];
     Component* c = m.component.get();
@@ -345,7 +347,11 @@ void AnimationSystem::advance(float dt) {
     }
     if (!c->isActiveAndEnabled()) continue;
     if (m.animation) m.animation->advance(dt);
-    else if (m.animator) m.animator->advance(dt);
+    else if (m.animator) {
+      // An animator's states may call into game code.
+      PoseMixer::SharedSamplesSuspended suspended;
+      m.animator->advance(dt);
+    }
   }
   if (gone || n != members_.size())
     members_.erase(std::remove_if(members_.begin(), members_.end(), [](const Member& m) { return !m.component; }),

@@ -1,11 +1,64 @@
 #include "platform/anim/pose_mixer.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 
 namespace ng {
+
+namespace {
+// The curves of a few clips sampled at a few times, for the mixers of one pass (see SharedSamplesPass).
+struct SharedSamples {
+  struct Entry {
+    const AnimationClip* clip = nullptr;
+    float time = 0.0f;
+    std::vector<float> values;
+  };
+  int open = 0;
+  int suspended = 0;
+  std::array<Entry, 4> entries;
+  size_t next = 0;
+  bool active() const { return open > 0 && suspended == 0; }
+  void forget() {
+    for (Entry& e : entries) e.clip = nullptr;
+  }
+};
+SharedSamples g_shared;
+
+// The last rotation made from Euler angles: objects posed alike make the same one, so it is made once.
+// Keyed by the exact bits of the angles, so the result is the very one Quat::euler gives.
+struct EulerMemo {
+  Vec3 in{};
+  Quat out = Quat::euler(Vec3{});
+  Quat get(const Vec3& e) {
+    if (std::memcmp(&e, &in, sizeof(Vec3)) != 0) {
+      in = e;
+      out = Quat::euler(e);
+    }
+    return out;
+  }
+};
+EulerMemo g_euler;
+}  // namespace
+
+PoseMixer::SharedSamplesPass::SharedSamplesPass() {
+  if (g_shared.open++ == 0) g_shared.forget();
+}
+PoseMixer::SharedSamplesPass::~SharedSamplesPass() {
+  if (--g_shared.open == 0) g_shared.forget();
+}
+PoseMixer::SharedSamplesSuspended::SharedSamplesSuspended() {
+  ++g_shared.suspended;
+  g_shared.forget();
+}
+PoseMixer::SharedSamplesSuspended::~SharedSamplesSuspended() {
+  // What game code did while suspended may have changed any curve: start afresh.
+  g_shared.forget();
+  --g_shared.suspended;
+}
 
 bool readFieldNumber(Component& c, const FieldInfo& f, int part, float& out) {
   json j = f.write(&c);
@@ -112,7 +165,25 @@ void PoseMixer::begin() {
   fieldScratch_.resize(fields_.size());
 }
 
-void PoseMixer::gather(const AnimationClip& clip, const Binding& b, float time) {
+const float* PoseMixer::curveValues(const AnimationClip& clip, float time) {
+  size_t n = clip.curves.size();
+  if (g_shared.active()) {
+    for (SharedSamples::Entry& e : g_shared.entries)
+      if (e.clip == &clip && e.time == time && e.values.size() == n) return e.values.data();
+    SharedSamples::Entry& e = g_shared.entries[g_shared.next];
+    g_shared.next = (g_shared.next + 1) % g_shared.entries.size();
+    e.clip = &clip;
+    e.time = time;
+    e.values.resize(n);
+    for (size_t i = 0; i < n; ++i) e.values[i] = clip.curves[i].curve.evaluate(time);
+    return e.values.data();
+  }
+  values_.resize(n);
+  for (size_t i = 0; i < n; ++i) values_[i] = clip.curves[i].curve.evaluate(time);
+  return values_.data();
+}
+
+void PoseMixer::gather(const AnimationClip& clip, const float* values, const Binding& b) {
   touchedList_.clear();
   for (size_t i = 0; i < clip.curves.size(); ++i) {
     int ti = b.target[i];
@@ -120,7 +191,7 @@ void PoseMixer::gather(const AnimationClip& clip, const Binding& b, float time) 
     Scratch& s = scratch_[static_cast<size_t>(ti)];
     if (s.mask == 0) touchedList_.push_back(ti);
     int ch = static_cast<int>(clip.curves[i].channel);
-    s.v[ch] = clip.curves[i].curve.evaluate(time);
+    s.v[ch] = values[i];
     s.mask |= 1u << ch;
   }
 }
@@ -136,7 +207,8 @@ Vec3 channelsOr(const float* v, unsigned mask, int first, Vec3 rest) {
 
 void PoseMixer::addBlend(const AnimationClip& clip, const Binding& b, float time, float weight) {
   if (!(weight > 0.0f)) return;
-  gather(clip, b, time);
+  const float* values = curveValues(clip, time);
+  gather(clip, values, b);
   for (int ti : touchedList_) {
     Scratch& s = scratch_[static_cast<size_t>(ti)];
     Target& t = targets_[static_cast<size_t>(ti)];
@@ -146,7 +218,7 @@ void PoseMixer::addBlend(const AnimationClip& clip, const Binding& b, float time
       t.posW += weight;
     }
     if (s.mask & 0x38u) {
-      Quat q = Quat::euler(channelsOr(s.v, s.mask, 3, t.restEuler));
+      Quat q = g_euler.get(channelsOr(s.v, s.mask, 3, t.restEuler));
       // Keep every rotation in the hemisphere of the rest pose so the weighted sum does not cancel.
       if (dot(q, t.restRot) < 0.0f) q = Quat{-q.x, -q.y, -q.z, -q.w};
       t.rot = t.rot + Vec4{q.x, q.y, q.z, q.w} * weight;
@@ -162,7 +234,7 @@ void PoseMixer::addBlend(const AnimationClip& clip, const Binding& b, float time
     int fi = b.field[i];
     if (fi < 0) continue;
     FieldTarget& f = fields_[static_cast<size_t>(fi)];
-    f.sum += clip.curves[i].curve.evaluate(time) * weight;
+    f.sum += values[i] * weight;
     f.w += weight;
     f.touched = true;
   }
@@ -170,7 +242,8 @@ void PoseMixer::addBlend(const AnimationClip& clip, const Binding& b, float time
 
 void PoseMixer::addAdditive(const AnimationClip& clip, const Binding& b, float time, float weight) {
   if (weight == 0.0f) return;
-  gather(clip, b, time);
+  const float* values = curveValues(clip, time);
+  gather(clip, values, b);
   for (int ti : touchedList_) {
     Scratch& s = scratch_[static_cast<size_t>(ti)];
     Target& t = targets_[static_cast<size_t>(ti)];
@@ -195,7 +268,7 @@ void PoseMixer::addAdditive(const AnimationClip& clip, const Binding& b, float t
     int fi = b.field[i];
     if (fi < 0) continue;
     FieldTarget& f = fields_[static_cast<size_t>(fi)];
-    f.add += (clip.curves[i].curve.evaluate(time) - b.startValue[i]) * weight;
+    f.add += (values[i] - b.startValue[i]) * weight;
     f.touched = true;
   }
 }
@@ -214,6 +287,9 @@ void PoseMixer::apply() {
     tf->setLocalPose(pos + t.addPos, rot * t.addRot);
     tf->setLocalScale(scl + t.addScale);
   }
+  if (fields_.empty()) return;
+  // A field write goes through the field's reader: no sharing across it.
+  SharedSamplesSuspended suspended;
   for (FieldTarget& f : fields_) {
     if (!f.touched) continue;
     Component* c = f.component.get();

@@ -35,6 +35,23 @@ class PoseMixer {
 
   size_t targetCount() const { return targets_.size(); }
 
+  // While a pass is open, mixers of different objects playing one clip at one time share its sampled
+  // curves (computed once). The share holds only between two pieces of game code: anything that may run
+  // game code (a message, a field write, an animator's pass) suspends it and forgets what it held, so a
+  // curve edited there is sampled afresh.
+  struct SharedSamplesPass {
+    SharedSamplesPass();
+    ~SharedSamplesPass();
+    SharedSamplesPass(const SharedSamplesPass&) = delete;
+    SharedSamplesPass& operator=(const SharedSamplesPass&) = delete;
+  };
+  struct SharedSamplesSuspended {
+    SharedSamplesSuspended();
+    ~SharedSamplesSuspended();
+    SharedSamplesSuspended(const SharedSamplesSuspended&) = delete;
+    SharedSamplesSuspended& operator=(const SharedSamplesSuspended&) = delete;
+  };
+
  private:
   struct Target {
     Handle<Transform> tf;
@@ -63,7 +80,9 @@ class PoseMixer {
   };
   int targetFor(const std::string& path);
   int fieldFor(const ClipCurve& c);
-  void gather(const AnimationClip& clip, const Binding& b, float time);
+  // Every curve of the clip at this time, in curve order (shared while a pass is open).
+  const float* curveValues(const AnimationClip& clip, float time);
+  void gather(const AnimationClip& clip, const float* values, const Binding& b);
 
   Handle<Transform> root_;
   std::vector<Target> targets_;
@@ -72,6 +91,7 @@ class PoseMixer {
   std::vector<Scratch> scratch_;
   std::vector<int> touchedList_;
   std::vector<float> fieldScratch_;
+  std::vector<float> values_;
 };
 
 // Reads and writes one number of a registered field (a plain number or a part of a vector or colour).

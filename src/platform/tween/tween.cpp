@@ -763,11 +763,17 @@ void TweenSystem::endConflicts(const TweenData& s) {
     return true;
   };
   for (auto& t : tweens_)
-    if (conflicts(*t)) t->done = true;
+    if (conflicts(*t)) {
+      t->done = true;
+      sweep_ = true;
+    }
 }
 
 void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
-  for (auto& p : pending_) tweens_.push_back(std::move(p));
+  for (auto& p : pending_) {
+    if (p->done) sweep_ = true;
+    tweens_.push_back(std::move(p));
+  }
   pending_.clear();
   advancing_ = true;
   // Callbacks may add tweens (to pending_) or stop any (marking them done); walk by index.
@@ -781,9 +787,12 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
     SceneObject* o = t.obj.get();
     if (!o) {
       t.done = true;
+      sweep_ = true;
       continue;
     }
     if (t.createdFrame == frame || !o->activeInHierarchy()) continue;
+    if (t.kind == TweenKind::valueTo || t.hasUpdateCallback || t.hasCompleteCallback || !t.onStart.empty())
+      sweep_ = true;
     float step = t.ignoreTimeScale ? unscaledDt : dt;
     if (!t.started) {
       t.delayLeft -= step;
@@ -804,6 +813,7 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
     if (!legEnd) continue;
     if (t.loop == LoopType::none) {
       t.done = true;
+      sweep_ = true;
     } else {
       t.elapsed = t.time > 0.0f ? std::max(0.0f, t.elapsed - t.time) : 0.0f;
       if (t.loop == LoopType::pingPong) t.reverse = !t.reverse;
@@ -817,15 +827,24 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
     }
   }
   advancing_ = false;
+  // A pass in which nothing ended and no game code ran leaves every tween running: no sweep.
+  if (!sweep_) return;
+  sweep_ = false;
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->done || !t->obj; }),
                 tweens_.end());
 }
 
 void TweenSystem::stopWhere(const std::function<bool(const TweenData&)>& pred) {
   for (auto& t : tweens_)
-    if (!t->done && pred(*t)) t->done = true;
+    if (!t->done && pred(*t)) {
+      t->done = true;
+      sweep_ = true;
+    }
   for (auto& t : pending_)
-    if (!t->done && pred(*t)) t->done = true;
+    if (!t->done && pred(*t)) {
+      t->done = true;
+      sweep_ = true;
+    }
 }
 
 int TweenSystem::countWhere(const std::function<bool(const TweenData&)>& pred) const {

@@ -151,6 +151,8 @@ class TweenSystem final : public System {
   std::vector<std::unique_ptr<TweenData>> tweens_;
   std::vector<std::unique_ptr<TweenData>> pending_;
   bool advancing_ = false;
+  // A tween ended, or game code ran that may have ended one or destroyed an object: the list needs a sweep.
+  bool sweep_ = false;
   TweenId nextId_ = 1;
 };
 

@@ -43,6 +43,21 @@ using ngtest::StepCounter;
 NG_COMPONENT(StepCounter) { t.op("Step", &StepCounter::onStep); }
 
 namespace ngtest {
+// Rewrites a clip's curve from a clip event, in the middle of the animation pass.
+class ClipEditor : public ng::Component {
+ public:
+  std::shared_ptr<ng::AnimationClip> target;
+  bool edited = false;
+  void onEdit(int v) {
+    target->curves[0].curve = ng::AnimCurve::constant(0.0f, 1.0f, static_cast<float>(v));
+    edited = true;
+  }
+};
+}  // namespace ngtest
+using ngtest::ClipEditor;
+NG_COMPONENT(ClipEditor) { t.op("Edit", &ClipEditor::onEdit); }
+
+namespace ngtest {
 namespace {
 
 class AnimationTest : public EngineTest {
@@ -205,6 +220,39 @@ TEST_F(AnimationTest, ClipEventsCallOperationsAsTimePassesThem) {
   EXPECT_EQ(counter->steps, std::vector<int>{3});
   step(60);
   EXPECT_EQ(counter->steps.size(), 2u);
+}
+
+// Objects playing one clip at one time share its samples within a pass; a curve edited by game code in
+// the middle of that pass must reach every object sampled after the edit.
+TEST_F(AnimationTest, ACurveEditedByAnEventMidPassReachesTheObjectsSampledAfterIt) {
+  auto hold = holdX("hold", 1.0f);
+  ng::SceneObject* before = ng::SceneObject::create("Before");
+  ng::SceneObject* editor = ng::SceneObject::create("Editor");
+  ng::SceneObject* after = ng::SceneObject::create("After");
+  auto* first = before->addComponent<ng::Animation>();
+  first->addClip(hold);
+  first->play("hold");
+  auto* edit = editor->addComponent<ClipEditor>();
+  edit->target = hold;
+  auto* trigger = editor->addComponent<ng::Animation>();
+  trigger->addClip(clipFrom(R"({"name": "trigger", "wrapMode": "once", "length": 1,
+      "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, 0]]}],
+      "events": [{"time": 0.5, "function": "Edit", "param": 5}]})"));
+  trigger->play("trigger");
+  auto* last = after->addComponent<ng::Animation>();
+  last->addClip(hold);
+  last->play("hold");
+  for (int i = 0; i < 60 && !edit->edited; ++i) {
+    step(1);
+    if (!edit->edited) EXPECT_FLOAT_EQ(after->transform().localPosition().x, 1.0f);
+  }
+  ASSERT_TRUE(edit->edited);
+  // The event's frame: "Before" was posed ahead of the edit, "After" behind it in the same pass.
+  EXPECT_FLOAT_EQ(before->transform().localPosition().x, 1.0f);
+  EXPECT_FLOAT_EQ(after->transform().localPosition().x, 5.0f);
+  step(1);
+  EXPECT_FLOAT_EQ(before->transform().localPosition().x, 5.0f);
+  EXPECT_FLOAT_EQ(after->transform().localPosition().x, 5.0f);
 }
 
 // Reaches for a point in the IK pass.
