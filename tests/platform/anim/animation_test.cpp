@@ -244,7 +244,9 @@ TEST_F(AnimationTest, ACurveEditedByAnEventMidPassReachesTheObjectsSampledAfterI
   last->play("hold");
   for (int i = 0; i < 60 && !edit->edited; ++i) {
     step(1);
-    if (!edit->edited) EXPECT_FLOAT_EQ(after->transform().localPosition().x, 1.0f);
+    if (!edit->edited) {
+      EXPECT_FLOAT_EQ(after->transform().localPosition().x, 1.0f);
+    }
   }
   ASSERT_TRUE(edit->edited);
   // The event's frame: "Before" was posed ahead of the edit, "After" behind it in the same pass.
