@@ -46,21 +46,10 @@ bool GameServices::signedOutByDefault() { return g_signedOutDefault; }
 
 std::string GameServices::filePath() const { return paths::persistentDataPath() + "/game-services.json"; }
 
-void GameServices::later(std::function<void()> fn) { queue_.push_back({Time::frameCount(), std::move(fn)}); }
+void GameServices::later(std::function<void()> fn) { queue_.post(std::move(fn)); }
 
 void GameServices::endFrame() {
-  if (queue_.empty()) return;
-  const uint64_t now = Time::frameCount();
-  std::vector<Queued> due;
-  for (auto it = queue_.begin(); it != queue_.end();) {
-    if (it->afterFrame < now) {
-      due.push_back(std::move(*it));
-      it = queue_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto& q : due) q.fn();
+  queue_.runDue();
 }
 
 void GameServices::loadFile() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/services/next_frame_queue.h"
 
 namespace ng {
 
@@ -58,11 +59,7 @@ class GameServices final : public System {
   bool signedOut_;
   bool authenticated_ = false;
   GameServicesUser user_;
-  struct Queued {
-    uint64_t afterFrame;
-    std::function<void()> fn;
-  };
-  std::vector<Queued> queue_;
+  NextFrameQueue queue_;
   std::vector<std::pair<std::string, long long>> scores_;
   std::vector<AchievementRecord> achievements_;
   bool loaded_ = false;

@@ -72,7 +72,7 @@ const char* RewardedVideo::fillName(AdFill fill) {
   return "fill";
 }
 
-void RewardedVideo::post(std::function<void()> fn) { queue_.push_back({Time::frameCount(), std::move(fn)}); }
+void RewardedVideo::post(std::function<void()> fn) { queue_.post(std::move(fn)); }
 
 void RewardedVideo::initialize(const std::string& appId) {
   appId_ = appId;
@@ -137,18 +137,7 @@ void RewardedVideo::endFrame() {
     if (Text* t = countdownText_.get())
       t->setText(earned_ ? "Reward earned: close the video" : "Reward in " + std::to_string(int(std::ceil(secondsLeft_))));
   }
-  if (queue_.empty()) return;
-  const uint64_t now = Time::frameCount();
-  std::vector<Queued> due;
-  for (auto it = queue_.begin(); it != queue_.end();) {
-    if (it->afterFrame < now) {
-      due.push_back(std::move(*it));
-      it = queue_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto& q : due) q.fn();
+  queue_.runDue();
 }
 
 void RewardedVideo::buildOverlay() {

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
+#include "platform/services/next_frame_queue.h"
 
 namespace ng {
 
@@ -86,11 +87,7 @@ class RewardedVideo final : public System {
   int loadRequests_ = 0;
   Handle<SceneObject> overlay_;
   Handle<Text> countdownText_;
-  struct Queued {
-    uint64_t afterFrame;
-    std::function<void()> fn;
-  };
-  std::vector<Queued> queue_;
+  NextFrameQueue queue_;
 };
 
 }  // namespace ng
