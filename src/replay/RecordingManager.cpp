@@ -23,6 +23,7 @@ NG_COMPONENT(RecordingManager) {
   t.field("isOpponentRecording", &RecordingManager::isOpponentRecording);
   t.field("showOpponentReplay", &RecordingManager::showOpponentReplay);
   t.field("opponentRecordingNum", &RecordingManager::opponentRecordingNum);
+  t.field("opponentRecordingTail", &RecordingManager::opponentRecordingTail);
   t.field("TestingReplay", &RecordingManager::TestingReplay);
   t.field("opponentReplayFileNum", &RecordingManager::opponentReplayFileNum);
   t.field("loadPlr", &RecordingManager::loadPlr);
@@ -331,7 +332,10 @@ void RecordingManager::On_Level_Completed() { startRoutine(stopRecordingWithDela
 
 ng::Routine RecordingManager::stopRecordingWithDelay() {
   if (isOpponentRecording) {
-    co_await ng::wait::seconds(0.25);
+    // The completion comes one frame after the crossing, so a tail counted from the crossing waits
+    // that frame less.
+    const float wait = opponentRecordingTail >= 0 ? std::max(0.0f, opponentRecordingTail - ng::Time::deltaTime()) : 0.25f;
+    co_await ng::wait::seconds(wait);
     const std::string name = opponentFileName(std::clamp(opponentRecordingNum, 1, 3));
     StopRecording(name);
     startRoutine(SaveRecordingAfterDelay(name, false, name));

@@ -48,6 +48,10 @@ class RecordingManager : public ng::Component, public RecordingManagerLink {
   bool isOpponentRecording = false;
   bool showOpponentReplay = true;
   int opponentRecordingNum = 1;
+  // Developer knob of opponent recording: when 0 or more, the recording stops this many seconds after
+  // the finish crossing instead of 0.25 s after the completion (tools/record-ghosts sets 2.0, so a race's
+  // 2.0 s correction of the stored time lands on the crossing). Below 0 (the default): the usual wait.
+  float opponentRecordingTail = -1.0f;
   int MAX_RECORDS = 3;
   bool TestingReplay = false;
   int opponentReplayFileNum = 1;

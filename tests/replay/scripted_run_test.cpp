@@ -138,4 +138,17 @@ TEST(ScriptedRun, GhostToolSummarisesAFileAndNamesTheFaultOfACutCopy) {
     EXPECT_EQ(bad.err.rfind(c.file + ": offset ", 0), 0u) << bad.err;
     EXPECT_NE(bad.err.find(c.fault), std::string::npos) << bad.err;
   }
+
+  // Setting a lane moves the recorded parts in depth and leaves the effects channel's values alone; a
+  // cut file or a depth that is no number changes nothing.
+  ASSERT_EQ(runProgram(NG_GHOST_TOOL_BINARY, {"lane", good, "3.5"}, dir).exitCode, 0);
+  auto moved = ghostfile::decode(*ng::files::readBytes(good));
+  ASSERT_TRUE(moved.ok()) << moved.fault.what;
+  EXPECT_EQ(moved.file->objects[1].samples.back().position, (std::array<float, 3>{6, 1, 3.5f}));
+  EXPECT_EQ(moved.file->objects[0].samples.back().position, (std::array<float, 3>{6, 1, 0}));
+  EXPECT_EQ(moved.file->finishedTime, 12.5f);
+  const auto cutBefore = ng::files::readBytes(cut);
+  EXPECT_EQ(runProgram(NG_GHOST_TOOL_BINARY, {"lane", cut, "2"}, dir).exitCode, 1);
+  EXPECT_EQ(ng::files::readBytes(cut), cutBefore);
+  EXPECT_NE(runProgram(NG_GHOST_TOOL_BINARY, {"lane", good, "deep"}, dir).exitCode, 0);
 }

@@ -1,20 +1,26 @@
-// The shipped opponent ghosts of Level1: the tool that makes them gives the same bytes again, and they
-// read as bike rides that the desktop game finds among the shipped files.
+// The shipped opponent ghosts of Level1: the tool that records them gives the same bytes again, and they
+// read as bike rides past the finish that the desktop game finds among the shipped files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "ghost_fixture.h"
 
 namespace {
 const std::string kAssets = NG_SOURCE_ASSETS_DIR;
+// The finish trigger of Level1.
+constexpr float kFinishX = 705.0f;
 }
 
 class ShippedGhostsTest : public ngtest::GhostTest {};
 
-TEST_F(ShippedGhostsTest, TheToolMakesTheSameBytesAndTheyReadAsRides) {
+TEST_F(ShippedGhostsTest, TheRecordingToolGivesTheSameBytesAndTheyReadAsRides) {
   ngtest::TempDir out;
-  const std::string cmd = "python3 '" + kAssets + "/../tools/make-shipped-ghosts' '" + out.path() + "'";
+  // The tool rides the level with this build's game and reads the files with this build's ghost-tool.
+  const std::string build = std::filesystem::path(NG_GAME_BINARY).parent_path().string();
+  const std::string cmd = "NITROGHOST_BUILD='" + build + "' python3 '" + kAssets + "/../tools/record-ghosts' Level1 '" +
+                          out.path() + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   for (int k = 1; k <= 3; ++k) {
     const std::string name = OpponentGhostFile(1, k);
@@ -29,8 +35,8 @@ TEST_F(ShippedGhostsTest, TheToolMakesTheSameBytesAndTheyReadAsRides) {
     ASSERT_EQ(r.file->objects.size(), 6u);
     EXPECT_EQ(r.file->objects.front().id, "EffectsChannel");
     EXPECT_EQ(r.file->objects.back().id, "BikeFrame");
-    // The rides end well along the track.
-    EXPECT_GT(r.file->objects.back().samples.back().position[0], 900.0f);
+    // The recording runs on past the finish.
+    EXPECT_GT(r.file->objects.back().samples.back().position[0], kFinishX);
   }
 }
 
@@ -43,8 +49,8 @@ TEST_F(ShippedGhostsTest, OnDesktopTheShippedGhostsLoadAndSetTheirEnds) {
     v->startReplaying(id);
     EXPECT_TRUE(race->vehicles[k - 1].active);
   }
-  EXPECT_GT(GhostRecordStruct::opp1_DistCoveredAfterReplaying, 900.0f);
-  EXPECT_LT(GhostRecordStruct::opp1_DistCoveredAfterReplaying, GhostRecordStruct::opp3_DistCoveredAfterReplaying);
+  EXPECT_GT(GhostRecordStruct::opp1_DistCoveredAfterReplaying, kFinishX);
+  EXPECT_GT(GhostRecordStruct::opp3_DistCoveredAfterReplaying, kFinishX);
   // Nothing was copied or made under the shipped files.
   EXPECT_EQ(ng::files::list(ReplayFolder::shippedFolder()).size(), 3u);
   stepSeconds(1.0f);
