@@ -1,4 +1,7 @@
 #include "flow/GamePlayUIManager.h"
+
+#include "rider/Bullet.h"
+#include "rider/ProjectileMoveScript.h"
 #include "replay/RecordingManager.h"
 
 #include <algorithm>
@@ -86,6 +89,7 @@ NG_COMPONENT(GamePlayUIManager) {
   t.op("Accelerate", &GamePlayUIManager::Accelerate);
   t.op("Brake", &GamePlayUIManager::Brake);
   t.op("Shoot", &GamePlayUIManager::Shoot);
+  t.op("CheckShootBullet", &GamePlayUIManager::CheckShootBullet);
   t.op("OnPlayClicked", &GamePlayUIManager::OnPlayClicked);
   t.op("OnRightButtonPressed", &GamePlayUIManager::OnRightButtonPressed);
   t.op("OnRightButtonRelease", &GamePlayUIManager::OnRightButtonRelease);
@@ -302,14 +306,17 @@ void GamePlayUIManager::Shoot(bool stats) {
   shootButtonUp = !stats;
   if (!stats) {
     FireOff();
-    // Each hold is timed on its own: a timer carried over from an earlier hold would spin the barrel up
-    // at once on every later press.
-    timer = 0.0f;
   } else if (shootingTime >= targetShootDur) {
     shootingTime = 0.0f;
     ShootTheBullets();
   }
   if (stats && !isGameStart) startRace();
+}
+
+void GamePlayUIManager::CheckShootBullet(bool isButtonClicked) {
+  if (shootingTime < targetShootDur) return;
+  shootingTime = 0.0f;
+  if (isButtonClicked || shootButtonDown) ShootTheBullets();
 }
 
 void GamePlayUIManager::FireOff() {
@@ -349,7 +356,11 @@ void GamePlayUIManager::ShootTheBullets() {
     const ng::Vec3 along = bike->bodyTransform().right();
     for (const auto& point : bike->gunSpawnPoint) {
       if (!point) continue;
-      ng::instantiate(bike->_bullet, point->position(), ng::Quat::lookRotation(along));
+      ng::SceneObject* shot = ng::instantiate(bike->_bullet, point->position(), ng::Quat::lookRotation(along));
+      if (!shot) continue;
+      if (Bullet* record = shot->getComponent<Bullet>()) record->shootedFromPlayer = true;
+      if (accelerateButtonDown)
+        if (ProjectileMoveScript* mover = shot->getComponent<ProjectileMoveScript>()) mover->speed *= 2.0f;
     }
   }
   if (bike->muzzle) {

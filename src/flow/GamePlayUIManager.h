@@ -135,6 +135,8 @@ class GamePlayUIManager : public ng::Component {
   void Shoot(bool stats);
   void FireOff();
   void ShootTheBullets();
+  // A volley when one is due and the button was clicked or is held; the wait restarts when one is due.
+  void CheckShootBullet(bool isButtonClicked);
   void OnPlayClicked();
   // The accelerate (right) and brake (left) buttons' images while pressed and released.
   void OnRightButtonPressed(ng::Handle<ng::SceneObject> button);

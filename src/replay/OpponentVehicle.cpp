@@ -56,6 +56,8 @@ NG_COMPONENT(OpponentDeadImage) { t.field("matImg", &OpponentDeadImage::matImg);
 NG_COMPONENT(OpponentCarBlastParticel) {}
 NG_COMPONENT(OpponentCarBlastParticel1) {}
 NG_COMPONENT(OpponentVehicle) {
+  t.field("shotBoxCentre", &OpponentVehicle::shotBoxCentre);
+  t.field("shotBoxHalfSize", &OpponentVehicle::shotBoxHalfSize);
   t.field("characterNames", &OpponentVehicle::characterNames);
   t.field("followRotation", &OpponentVehicle::followRotation);
   t.field("animationCharacter", &OpponentVehicle::animationCharacter);
@@ -117,6 +119,22 @@ void OpponentVehicle::onWake() {
   _xVel = _yVel = _zVel = 0;
   if (!characterNames.empty())
     currentCharacterName = characterNames[static_cast<size_t>(ng::random().range(0, static_cast<int>(characterNames.size())))];
+  alphaValue = 1;
+  duration = 1;
+  isFullyDamaged = false;
+  isOppReached = false;
+  spacing = 7;
+  // A companion template holding a vehicle (at worst its own) would create companions without end: a
+  // vehicle woken while another creates its companions gets none of its own.
+  static int creatingCompanions = 0;
+  if (creatingCompanions > 0) {
+    ng::log("OpponentVehicle: " + object().name() + " woke inside another vehicle's companions; it gets none");
+    return;
+  }
+  struct Creating {
+    Creating() { ++creatingCompanions; }
+    ~Creating() { --creatingCompanions; }
+  } creating;
   if (boostEff) boostEffRef = ng::instantiate(boostEff);
   if (particleEff) {
     if (ng::SceneObject* ex = ng::instantiate(particleEff)) {
@@ -130,11 +148,6 @@ void OpponentVehicle::onWake() {
       lvlCompletedBarRef = bar->getComponent<ng::MeshRenderer>();
       if (lvlCompletedBarRef) lvlCompletedBarRef->setEnabled(false);
     }
-  alphaValue = 1;
-  duration = 1;
-  isFullyDamaged = false;
-  isOppReached = false;
-  spacing = 7;
 }
 
 void OpponentVehicle::SetTarget(ng::Transform* ghost) {
@@ -321,6 +334,23 @@ std::string OpponentVehicle::milesText(int d) {
 
 void OpponentVehicle::onCollisionEnter(const ng::Collision& c) {
   if (c.object) TakeBullet(*c.object);
+}
+
+float OpponentVehicle::shotBoxEntry(ng::Vec3 from, ng::Vec3 to) {
+  const ng::Vec3 c = transform().position() + shotBoxCentre;
+  // The part [t0, t1] of the move that lies within the box's x range, then within its y range.
+  float t0 = 0, t1 = 1;
+  auto clip = [&](float p, float d, float lo, float hi) {
+    if (d == 0) return p >= lo && p <= hi;
+    float a = (lo - p) / d, b = (hi - p) / d;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    return t0 <= t1;
+  };
+  if (!clip(from.x, to.x - from.x, c.x - shotBoxHalfSize.x, c.x + shotBoxHalfSize.x)) return -1;
+  if (!clip(from.y, to.y - from.y, c.y - shotBoxHalfSize.y, c.y + shotBoxHalfSize.y)) return -1;
+  return t0;
 }
 
 void OpponentVehicle::TakeBullet(ng::SceneObject& other) {

@@ -165,6 +165,14 @@ class OpponentVehicle : public Vehicle, public OpponentVehicleLink {
   void HandleTrigger(ng::Collider& finish);
   // The player's bullet hit: damage and, at 0, the destruction.
   void TakeBullet(ng::SceneObject& other);
+  // The box a bullet without a body of its own hits (the shipped vehicles carry no collider, which would
+  // disturb the bike's physics): centre relative to the vehicle, half sizes in x and y. The game is seen
+  // from the side, so the box takes every lane.
+  ng::Vec3 shotBoxCentre{0, 0.9f, 0};
+  ng::Vec3 shotBoxHalfSize{1.1f, 0.9f, 0};
+  // Where a bullet moving from `from` to `to` in one frame enters the box, as a fraction of the move
+  // (0 when it starts inside), or -1 when it misses.
+  float shotBoxEntry(ng::Vec3 from, ng::Vec3 to);
   // The label for a destruction d units ahead of the bike: 1 below 20, else d / 10.
   static std::string milesText(int d);
 

@@ -1,4 +1,8 @@
 #include "rider/BikeController.h"
+
+#include <algorithm>
+
+#include "replay/Guns.h"
 #include "replay/RecordingManager.h"
 #include "replay/TrackTarget.h"
 
@@ -25,10 +29,15 @@ NG_COMPONENT(BikeController) {
   t.field("speed", &BikeController::speed);
   t.field("inAirRotationSpeed", &BikeController::inAirRotationSpeed);
   t.field("heightForFlip", &BikeController::heightForFlip);
+  t.field("gunTrigger", &BikeController::gunTrigger);
+  t.field("gunBarrel", &BikeController::gunBarrel);
   t.field("gunSpawnPoint", &BikeController::gunSpawnPoint);
+  t.field("gunTriggerMoveRate", &BikeController::gunTriggerMoveRate);
+  t.field("gunBarrelMoveRate", &BikeController::gunBarrelMoveRate);
+  t.field("reloadSpeed", &BikeController::reloadSpeed);
+  t.field("barrelRotateSpeed", &BikeController::barrelRotateSpeed);
   t.field("_bullet", &BikeController::_bullet);
   t.field("muzzle", &BikeController::muzzle);
-  t.field("barrelStartSpeed", &BikeController::barrelStartSpeed);
   t.field("gunfiringRate", &BikeController::gunfiringRate);
   t.op("EnableBoost", &BikeController::EnableBoost);
   t.op("SpeedUp", &BikeController::SpeedUp);
@@ -106,6 +115,8 @@ void BikeController::onWake() {
     frontWheelRb = frontWheel->getComponent<ng::Rigidbody>();
   }
   isOnRamp = false;
+  isBarrelRotating = false;
+  barrelStartSpeed = barrelRotateSpeed;
   boostTime = actualBoostTime = 4.0f;
   helpScreenHandler_ = GamePlayUIManager::OnHelpScreenDeactive.add(this, &BikeController::OnHelpScreenDeactiveHandler);
   if (boastPS) boastPS->setActive(false);
@@ -122,6 +133,10 @@ void BikeController::onWake() {
 void BikeController::onFirstFrame() {
   GamePlayUIManager* hud = GamePlayUIManager::instance.get();
   if (hud) hud->targetShootDur = gunfiringRate;
+  gunTriggerStartPos.clear();
+  for (const auto& t : gunTrigger) gunTriggerStartPos.push_back(t ? t->localPosition() : ng::Vec3{});
+  gunBarrelStartPos.clear();
+  for (const auto& t : gunBarrel) gunBarrelStartPos.push_back(t ? t->localPosition() : ng::Vec3{});
   actualSpeed = speed;
   onGroundValue = 0;
   if (hud) {
@@ -186,10 +201,40 @@ void BikeController::OnHelpScreenDeactiveHandler() {
   accelerateFlag = false;
 }
 
+// ---------------------------------------------------------------- Guns
+
+ng::Routine BikeController::recoil(std::vector<ng::Handle<ng::Transform>> parts, std::vector<ng::Vec3> rest,
+                                   float rate) {
+  // Each recoil starts from the stored rest positions, so overlapping ones never drift.
+  const size_t n = std::min(parts.size(), rest.size());
+  for (size_t i = 0; i < n; ++i)
+    if (ng::Transform* p = parts[i].get())
+      p->setLocalPosition({recoilX(p->localPosition().x, rest[i].x, rate), rest[i].y, rest[i].z});
+  co_await ng::wait::seconds(reloadSpeed);
+  for (size_t i = 0; i < n; ++i)
+    if (ng::Transform* p = parts[i].get()) p->setLocalPosition(rest[i]);
+}
+
+void BikeController::ShakeGunTrigger() {
+  if (!gunTrigger.empty()) startRoutine(recoil(gunTrigger, gunTriggerStartPos, gunTriggerMoveRate));
+}
+
+void BikeController::ShakeGunBarrelTrigger() {
+  if (!gunBarrel.empty()) startRoutine(recoil(gunBarrel, gunBarrelStartPos, gunBarrelMoveRate));
+}
+
+void BikeController::spinBarrels(float dt) {
+  if (!isBarrelRotating || barrelRotateSpeed == 0) return;
+  const ng::Vec3 angles = transform().forward() * barrelRotateSpeed * dt;
+  for (const auto& b : gunBarrel)
+    if (b) b->rotate(angles);
+}
+
 // ---------------------------------------------------------------- Physics step
 
 void BikeController::onPhysicsStep() {
   if (!GamePlayUIManager::isGameStart) return;
+  spinBarrels(ng::Time::deltaTime());
   physicsStepRays(ng::Time::deltaTime());
 }
 

@@ -82,14 +82,22 @@ class BikeController : public ng::Component {
   ng::Handle<ng::Rigidbody> rearWheelRb, frontWheelRb;
   ng::RaycastHit hit, hit2, hitN1, hitN_New, hitTest1;
 
-  // ---- Guns, as far as the race HUD drives them (the guns themselves come with their own part).
+  // ---- Guns: trigger parts and barrels recoil on each shot, the barrels spin while firing.
+  std::vector<ng::Handle<ng::Transform>> gunTrigger;
+  std::vector<ng::Handle<ng::Transform>> gunBarrel;
   std::vector<ng::Handle<ng::Transform>> gunSpawnPoint;
   std::shared_ptr<ng::Template> _bullet;
   ng::Handle<ng::SceneObject> muzzle;
-  bool isBarrelRotating = false;
+  float gunfiringRate = 1.24f;
+  float gunTriggerMoveRate = 1.4f;
+  float gunBarrelMoveRate = 1.4f;
+  float reloadSpeed = 0.1f;
+  // Degrees per second of the barrels' spin; the spin a shot restarts from is taken from it at wake.
   float barrelRotateSpeed = 0.0f;
   float barrelStartSpeed = 0.0f;
-  float gunfiringRate = 0.2f;
+  bool isBarrelRotating = false;
+  // Rest local positions, in the order of the part lists, captured on the first frame.
+  std::vector<ng::Vec3> gunTriggerStartPos, gunBarrelStartPos;
 
   // ---- Rules.
   // The velocity pull of one body for one step: toward (target x, v.y - extra gravity, 0) with factor
@@ -114,8 +122,11 @@ class BikeController : public ng::Component {
   // All five bodies kinematic; dynamic again 0.5 s later.
   void MakeVehicleKinematic();
   void CheckOnGround();
-  void ShakeGunTrigger() {}
-  void ShakeGunBarrelTrigger() {}
+  // Recoil of all triggers or barrels: moved from rest toward -x, back to rest after reloadSpeed.
+  void ShakeGunTrigger();
+  void ShakeGunBarrelTrigger();
+  // One physics step of the barrels' spin.
+  void spinBarrels(float dt);
   void setAccelerate(bool v) { accelerate = v; }
   bool getAccelerate() const { return accelerate; }
   void setBrake(bool v) { brake = v; }
@@ -132,6 +143,7 @@ class BikeController : public ng::Component {
 
   // Started by name at a crash: one frame later the lose sequence takes over.
   ng::Routine LoadGameOver();
+  ng::Routine recoil(std::vector<ng::Handle<ng::Transform>> parts, std::vector<ng::Vec3> rest, float rate);
   void InitConfig();
   void SetCollisions();
 

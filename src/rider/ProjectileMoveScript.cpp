@@ -8,6 +8,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "replay/OpponentVehicle.h"
+#include "rider/Bullet.h"
 #include "rider/SmoothFollow.h"
 #include "services/SoundManager.h"
 
@@ -58,8 +60,44 @@ bool ProjectileMoveScript::offScreenCheck(double now) {
 
 void ProjectileMoveScript::onFrame() {
   if (speed == 0) return;
-  transform().setPosition(transform().position() + (transform().forward() + offset) * speed * ng::Time::deltaTime());
+  const ng::Vec3 from = transform().position();
+  const ng::Vec3 to = from + (transform().forward() + offset) * speed * ng::Time::deltaTime();
+  transform().setPosition(to);
+  if (hitOpponentOnPath(from, to)) return;
   offScreenCheck(static_cast<double>(ng::Time::realtimeSinceStartup()));
+}
+
+bool ProjectileMoveScript::hitOpponentOnPath(ng::Vec3 from, ng::Vec3 to) {
+  if (collided || object().getComponent<ng::Rigidbody>()) return false;
+  Bullet* record = object().getComponent<Bullet>();
+  if (!record || !record->shootedFromPlayer) return false;
+  // The nearest box on the way takes the bullet.
+  OpponentVehicle* v = nullptr;
+  float nearest = 2;
+  for (OpponentVehicle* o : ng::findObjectsOfType<OpponentVehicle>()) {
+    if (o->object().tag() != "opponent") continue;
+    const float t = o->shotBoxEntry(from, to);
+    if (t >= 0 && t < nearest) {
+      nearest = t;
+      v = o;
+    }
+  }
+  if (v) {
+    // The same two sides of the contact that a body of the bullet would have reported.
+    const ng::Vec3 at = from + (to - from) * nearest;
+    ng::Collision onBullet;
+    onBullet.object = &v->object();
+    onBullet.transform = &v->transform();
+    onBullet.contacts.push_back({at, -transform().forward(), 0});
+    ng::Collision onVehicle;
+    onVehicle.object = &object();
+    onVehicle.transform = &transform();
+    onVehicle.contacts.push_back({at, transform().forward(), 0});
+    v->onCollisionEnter(onVehicle);
+    onCollisionEnter(onBullet);
+    return true;
+  }
+  return false;
 }
 
 namespace {

@@ -38,6 +38,9 @@ class ProjectileMoveScript : public ng::Component {
   void onFirstFrame() override;
   void onFrame() override;
   void onCollisionEnter(const ng::Collision& c) override;
+  // A player's bullet without a body of its own hits the first opponent whose shot box its frame's path
+  // crosses; true when it hit one.
+  bool hitOpponentOnPath(ng::Vec3 from, ng::Vec3 to);
 
  private:
   ng::Routine endRoutine(float w);

@@ -165,18 +165,52 @@ TEST_F(RaceTest, CoinLabelShowsTheLevelsTotalAndSurvivesLevelsOutsideTheTable) {
 
 // ---------------------------------------------------------------- Shoot button hold
 
-TEST_F(RaceTest, EachShootHoldIsTimedFromZero) {
+// The hold time is reset only when the race HUD starts: a release keeps it, so a later short press
+// counts as a hold at once.
+TEST_F(RaceTest, ShootHoldTimeCarriesOverReleases) {
   hud->Shoot(true);
   stepSeconds(0.6f);
   EXPECT_TRUE(hud->isHolding);
   hud->Shoot(false);
   EXPECT_FALSE(hud->isHolding);
-  // A short second press must not count as a hold because of the first one.
+  const float held = hud->timer;
+  EXPECT_GT(held, 0.5f);
+  stepSeconds(0.2f);
+  EXPECT_FLOAT_EQ(hud->timer, held) << "no time counts while released";
   hud->Shoot(true);
-  stepSeconds(0.1f);
-  EXPECT_FALSE(hud->isHolding);
-  EXPECT_LT(hud->timer, 0.5f);
+  step();
+  EXPECT_TRUE(hud->isHolding);
+  EXPECT_GT(hud->timer, held);
 }
+
+struct CheckShootCase {
+  const char* name;
+  float shootingTime;
+  bool clicked, held;
+  bool fires;
+  float shootingTimeAfter;
+};
+
+class CheckShoot : public RaceTest, public ::testing::WithParamInterface<CheckShootCase> {};
+
+// A due volley restarts the wait whether or not it fires; one that is not due changes nothing.
+TEST_P(CheckShoot, FiresOnlyWhenDueAndAsked) {
+  const CheckShootCase& c = GetParam();
+  hud->targetShootDur = 0.2f;
+  hud->shootingTime = c.shootingTime;
+  hud->shootButtonDown = c.held;
+  bike->isBarrelRotating = false;
+  hud->CheckShootBullet(c.clicked);
+  EXPECT_EQ(bike->isBarrelRotating, c.fires);
+  EXPECT_FLOAT_EQ(hud->shootingTime, c.shootingTimeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckShoot,
+                         ::testing::Values(CheckShootCase{"DueAndClicked", 0.2f, true, false, true, 0},
+                                           CheckShootCase{"DueAndHeld", 0.3f, false, true, true, 0},
+                                           CheckShootCase{"DueButNotAsked", 0.3f, false, false, false, 0},
+                                           CheckShootCase{"NotDue", 0.1f, true, true, false, 0.1f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RaceTest, ShootingAfterTheRaceEndedOnlyStopsTheBarrel) {
   hud->barrelStartSpeed = 3.0f;
