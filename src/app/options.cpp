@@ -51,17 +51,17 @@ CLI::Validator escaped(const CLI::Validator& v) {
 
 }  // namespace
 
-bool parseScreenshot(const std::string& spec, long long* frame, std::string* path) {
-  size_t colon = spec.find(':');
-  if (colon == 0 || colon == std::string::npos || colon + 1 >= spec.size() || colon > 10) return false;
+bool parseScreenshot(const std::string& value, long long* frame, std::string* path) {
+  size_t colon = value.find(':');
+  if (colon == 0 || colon == std::string::npos || colon + 1 >= value.size() || colon > 10) return false;
   long long f = 0;
   for (size_t i = 0; i < colon; ++i) {
-    if (spec[i] < '0' || spec[i] > '9') return false;
-    f = f * 10 + (spec[i] - '0');
+    if (value[i] < '0' || value[i] > '9') return false;
+    f = f * 10 + (value[i] - '0');
   }
   if (f < 1 || f > INT_MAX) return false;
   if (frame) *frame = f;
-  if (path) *path = spec.substr(colon + 1);
+  if (path) *path = value.substr(colon + 1);
   return true;
 }
 

@@ -31,7 +31,7 @@ void addOptions(CLI::App& cli, Options& o);
 // The checks on options that must hold before the run starts (usage errors); addOptions adds them.
 void checkOptions(CLI::App& cli, Options& o);
 // FRAME:PATH; false when it is not that, with FRAME from 1 to the largest int.
-bool parseScreenshot(const std::string& spec, long long* frame, std::string* path);
+bool parseScreenshot(const std::string& value, long long* frame, std::string* path);
 // At exit: the screenshots asked for that were not written (each failure is logged where it happened).
 int screenshotsNotWritten(Engine& engine);
 // Options that act on a running engine (input scripts, screenshots).
