@@ -1,5 +1,6 @@
 // The game's command line: bad options are usage errors (a message and a non-zero exit before the run
 // starts), and a screenshot that cannot be written fails the run at exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,21 +20,9 @@ struct GameRun {
 
 GameRun runGame(const std::vector<std::string>& args) {
   int fds[2];
-  if (pipe(fds) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    close(fds[1]);
-    std::vector<std::string> copy = args;
-    std::string bin = NG_GAME_BINARY;
-    std::vector<char*> argv{bin.data()};
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
+  // Neither end stays open in the child past its start; its output and errors reach the write end.
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  pid_t pid = ngtest::spawnProgram(NG_GAME_BINARY, args, fds[1], fds[1]);
   close(fds[1]);
   GameRun r;
   char buf[4096];

@@ -11,6 +11,7 @@
 
 #include "platform/io/files.h"
 #include "platform/prefs/prefs.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,17 +19,7 @@ namespace {
 const std::string kShots = std::string(NG_SOURCE_ASSETS_DIR) + "/../docs/shots/";
 
 int runGame(const std::vector<std::string>& args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    std::string bin = NG_GAME_BINARY;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
+  pid_t pid = ngtest::spawnProgram(NG_GAME_BINARY, args);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);

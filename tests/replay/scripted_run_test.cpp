@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "platform/io/paths.h"
 #include "replay/codec/ghost_file.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,21 +25,11 @@ struct ProgramRun {
 
 ProgramRun runProgram(const std::string& bin, const std::vector<std::string>& args, const ngtest::TempDir& dir) {
   const std::string outPath = dir.file("stdout.txt"), errPath = dir.file("stderr.txt");
-  pid_t pid = fork();
-  if (pid == 0) {
-    int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    std::string b = bin;
-    argv.push_back(b.data());
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(b.c_str(), argv.data());
-    _exit(127);
-  }
+  int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_t pid = ngtest::spawnProgram(bin, args, o, e);
+  close(o);
+  close(e);
   ProgramRun r;
   int status = 0;
   waitpid(pid, &status, 0);

@@ -10,23 +10,11 @@
 
 #include "platform/io/files.h"
 #include "platform/prefs/prefs.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
-pid_t spawnGame(const std::vector<std::string>& args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    std::string bin = NG_GAME_BINARY;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
+pid_t spawnGame(const std::vector<std::string>& args) { return ngtest::spawnProgram(NG_GAME_BINARY, args); }
 
 int waitExit(pid_t pid) {
   int status = 0;
