@@ -1,6 +1,8 @@
 #include "services/DeveloperComponents.h"
 #include "flow/GameManagerN.h"
 
+#include "flow/LevelSelectionUImanager.h"
+
 #include "content/TextureContainer.h"
 #include "flow/GamePlayUIManager.h"
 #include "platform/core/log.h"
@@ -17,6 +19,8 @@ NG_COMPONENT(GameManagerN) {
 }
 
 void GameManagerN::onWake() {
+  if (LevelSelectionUImanager* overlay = LevelSelectionUImanager::instance.get())
+    if (overlay->splashScreen) overlay->splashScreen->setActive(true);
   instance = this;
   TestNew::myNumber = 1;
   // A level woken after a crash (the lose menu's restart) still sees the last race's status until the
