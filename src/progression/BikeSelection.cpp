@@ -8,7 +8,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "progression/ScrollLevel.h"
-#include "services/Neighbours.h"
+#include "services/ClickSound.h"
 #include "services/QmBridge.h"
 
 NG_COMPONENT(BikeSelection) {
@@ -88,7 +88,7 @@ void BikeSelection::showButtonsFor(int index, bool logActive) {
 
 void BikeSelection::rightButtonClicked() {
   if (isButtonPressed || count >= static_cast<int>(bikeModels.size()) - 1) return;
-  neighbours::playButtonSound();
+  clicks::playButtonSound();
   ++count;
   selectedItem = count;
   isButtonPressed = true;
@@ -98,7 +98,7 @@ void BikeSelection::rightButtonClicked() {
 
 void BikeSelection::leftButtonClicked() {
   if (isButtonPressed || count <= 0) return;
-  neighbours::playButtonSound();
+  clicks::playButtonSound();
   --count;
   selectedItem = count;
   ng::logf("bike num {}", count);
@@ -144,7 +144,7 @@ ng::Routine BikeSelection::slide(int oldIndex, float startX, float outX) {
 }
 
 void BikeSelection::onSelectedBike() {
-  neighbours::playButtonSound();
+  clicks::playButtonSound();
   if (!isBikeOpen(count + 1)) return;
   setShown(nextLevelLoading.get(), true);
   ng::engine().loadScene("level" + std::to_string(ScrollLevel::selectedLevel));
@@ -152,7 +152,7 @@ void BikeSelection::onSelectedBike() {
 }
 
 void BikeSelection::onBack() {
-  neighbours::playButtonSound();
+  clicks::playButtonSound();
   if (selectedItem >= 0 && selectedItem < static_cast<int>(bikeModels.size()))
     setShown(bikeModels[static_cast<size_t>(selectedItem)].get(), false);
   setShown(loading.get(), true);

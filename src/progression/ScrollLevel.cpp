@@ -15,7 +15,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "services/Neighbours.h"
+#include "services/ClickSound.h"
 
 NG_COMPONENT(ScrollLevel) {
   t.field("textLeveNum", &ScrollLevel::textLeveNum);
@@ -141,7 +141,7 @@ void ScrollLevel::onFrame() {
 
 void ScrollLevel::rightButtonPressed() {
   ng::log("right");
-  neighbours::playButtonSound();
+  clicks::playButtonSound();
   if (isButtonPressed || !isSetScrollable || isPressed) return;
   // The grid has three pages: a step past the last one is ignored.
   if (gridX() - 1024 < static_cast<float>(-2048) - 1) return;
@@ -164,7 +164,7 @@ void ScrollLevel::leftButtonPressed() {
   ng::Vec3 to = transform().localPosition();
   to.x += 1024;
   ng::Tween::moveTo(&object(), {{"position", to}, {"time", 0.4f}, {"easetype", "linear"}, {"islocal", true}});
-  neighbours::playButtonSound();
+  clicks::playButtonSound();
   startRoutine(pageStepDone());
 }
 
@@ -174,7 +174,7 @@ ng::Routine ScrollLevel::pageStepDone() {
 }
 
 void ScrollLevel::setLevel(int levelNum) {
-  neighbours::playButtonSound();
+  clicks::playButtonSound();
   startRoutine(chooseLevel(levelNum));
 }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progression/ScrollLevel.h"
-#include "services/Neighbours.h"
+#include "services/ClickSound.h"
 #include "services/StoreLinks.h"
 
 NG_COMPONENT(ZuButtonListener) {
@@ -182,7 +182,7 @@ void ZuButtonResponder::OnButtonUp() {
   ng::Tween::scaleTo(&object(), {{"scale", ActualScale}, {"time", 0.08f}, {"easetype", "linear"}});
 }
 
-void ZuButtonResponder::OnButtonClicked() { neighbours::playButtonSound(); }
+void ZuButtonResponder::OnButtonClicked() { clicks::playButtonSound(); }
 
 void ZuButtonResponder::onDisable() {
   if (rectTransform) transform().setLocalScale(ActualScale);

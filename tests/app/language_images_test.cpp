@@ -55,7 +55,7 @@ TEST(LanguageImages, ARunAgainGivesTheCommittedBytes) {
 
 TEST(LanguageImages, TheHolderTemplatesAreTheWritersOutput) {
   ngtest::TempDir out;
-  ASSERT_EQ(run("python3", {(kRoot / "tools/lang/make_holders.py").string(), (kRoot / "tools/lang/wording.json").string(),
+  ASSERT_EQ(run("/usr/bin/python3", {(kRoot / "tools/lang/make_holders.py").string(), (kRoot / "tools/lang/wording.json").string(),
                             out.path()}),
             0);
   for (const auto& e : fs::directory_iterator(out.path()))

@@ -72,10 +72,14 @@ class ButtonWidgetsTest : public ngtest::EngineTest {
     step();
   }
 
+
+ public:
   // Screen centre of A and B at the current size.
   float cx() const { return static_cast<float>(ng::Screen::width()) / 2; }
   float cy() const { return static_cast<float>(ng::Screen::height()) / 2; }
   Pointer at(float dx, float dy = 0) const { return {cx() + dx, cy() + dy}; }
+
+ protected:
 
   void play(const std::vector<Pointer>& frames) {
     for (const Pointer& p : frames) {

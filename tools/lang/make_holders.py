@@ -10,6 +10,7 @@ for lang in table["languages"]:
     comp = {"type": "LanguageImageHolder"}
     for key in table["keys"]:
         comp[key] = f"images/lang/{folder}/{key}.png"
-    tpl = {"name": f"LanguageImageHolder_{folder}", "components": [comp]}
+    tpl = {"comment": f"The {lang['name']} picture set, written by tools/make-language-images.",
+           "root": {"name": f"LanguageImageHolder_{folder}", "components": [comp]}}
     with open(f"{sys.argv[2]}/LanguageImageHolder_{folder}.json", "w", encoding="utf-8") as f:
         f.write(json.dumps(tpl, indent=1) + "\n")
