@@ -1,3 +1,4 @@
+#include "services/DeveloperComponents.h"
 #include "flow/GameManagerN.h"
 
 #include "flow/LevelSelectionUImanager.h"
@@ -21,6 +22,7 @@ void GameManagerN::onWake() {
   if (LevelSelectionUImanager* overlay = LevelSelectionUImanager::instance.get())
     if (overlay->splashScreen) overlay->splashScreen->setActive(true);
   instance = this;
+  TestNew::myNumber = 1;
   // A level woken after a crash (the lose menu's restart) still sees the last race's status until the
   // HUD's first frame, and the race camera would hold the crash's 0.6 over the whole new race.
   GamePlayUIManager::WIN_STATUS = Racing;

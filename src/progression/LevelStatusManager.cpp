@@ -4,9 +4,82 @@
 #include <string>
 
 #include "flow/PrefsTable.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
 
-NG_COMPONENT(LevelStatusManager) {}
+NG_COMPONENT(LevelStatusManager) {
+  t.field("levelButtons", &LevelStatusManager::levelButtons);
+  t.field("LockedButton", &LevelStatusManager::LockedButton);
+  t.field("PlaneButton", &LevelStatusManager::PlaneButton);
+  t.field("NewButton", &LevelStatusManager::NewButton);
+  t.field("CompletedButton", &LevelStatusManager::CompletedButton);
+  t.field("mission_Total_Stars", &LevelStatusManager::mission_Total_Stars);
+  t.op("selected_Levels", &LevelStatusManager::selected_Levels);
+  t.op("GoToMainMenu", &LevelStatusManager::GoToMainMenu);
+}
+
+namespace {
+int& entry(int i) { return LevelStatusManager::levelUnlockStatus[static_cast<size_t>(i)]; }
+bool inTable(int i) { return i >= 0 && i < LevelStatusManager::kMissionCount; }
+}  // namespace
+
+std::string LevelStatusManager::getLevelStatusString() {
+  std::string out;
+  for (int v : levelUnlockStatus) out += std::to_string(v) + ":";
+  return out;
+}
+
+void LevelStatusManager::increment_completedMission_Count() {
+  const int s = selectedLevelIndex;
+  if (!inTable(s) || entry(s) == 2) return;
+  entry(s) = 2;
+  if (s < 29) entry(s + 1) = 1;
+  if ((s + 1) % 3 == 1 && s + 3 < 29) entry(s + 3) = 1;
+  PrefsTable::levelUnlockStatus.setString(getLevelStatusString());
+}
+
+void LevelStatusManager::updateMissionStatus_Fail() {
+  const int s = selectedLevelIndex;
+  if (!inTable(s) || entry(s) != 1) return;
+  entry(s) = 3;
+  PrefsTable::levelUnlockStatus.setString(getLevelStatusString());
+}
+
+void LevelStatusManager::SetLevelAfterHelpScenes() {
+  if (inTable(selectedLevelIndex) && entry(selectedLevelIndex) != 0)
+    ng::engine().loadScene("Drift_Mission_" + std::to_string(selectedLevelIndex + 1));
+}
+
+void LevelStatusManager::onFirstFrame() {
+  for (size_t i = 0; i < levelButtons.size() && i < levelUnlockStatus.size(); ++i) {
+    ng::RawImage* button = levelButtons[i].get();
+    if (!button) continue;
+    switch (levelUnlockStatus[i]) {
+      case 0: button->texture = LockedButton; break;
+      case 1: button->texture = NewButton; break;
+      case 2: button->texture = CompletedButton; break;
+      case 3: button->texture = PlaneButton; break;
+      default: break;
+    }
+  }
+}
+
+void LevelStatusManager::selected_Levels(int levelIndex) {
+  selectedLevelIndex = levelIndex;
+  if (!inTable(levelIndex)) return;
+  if (entry(levelIndex) != 0) {
+    ng::log("Loaded from Here");
+    ng::engine().loadScene("Drift_Mission_" + std::to_string(levelIndex + 1));
+  }
+}
+
+void LevelStatusManager::GoToMainMenu() {
+  ng::log("Loaded from Here");
+  ng::engine().loadScene("MainScreen");
+}
 
 int LevelStatusManager::parseStatus(std::string_view part) {
   auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };

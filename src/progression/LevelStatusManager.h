@@ -1,15 +1,29 @@
 #pragma once
 // The mission list's status table: 30 missions, each 0 locked, 1 new, 2 completed or 3 failed, saved as
-// one string "levelUnlockStatus" of the states each followed by ":". Only the table and its fill live
-// here so far; the mission list screen itself comes with the level grid.
+// one string "levelUnlockStatus" of the states each followed by ":". The component is the mission list
+// screen: one button per mission showing its state, loading "Drift_Mission_" + the mission number.
 #include <array>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/object.h"
+
+namespace ng {
+class RawImage;
+class Text;
+class Texture;
+}  // namespace ng
 
 class LevelStatusManager : public ng::Component {
  public:
   static constexpr int kMissionCount = 30;
+
+  std::vector<ng::Handle<ng::RawImage>> levelButtons;
+  std::shared_ptr<ng::Texture> LockedButton, PlaneButton, NewButton, CompletedButton;
+  ng::Handle<ng::Text> mission_Total_Stars;
 
   static inline int selectedLevelIndex = 0;
   static inline std::array<int, kMissionCount> levelUnlockStatus{};
@@ -21,4 +35,17 @@ class LevelStatusManager : public ng::Component {
 
   // One part of the saved string as a state; 0 when it is not a whole number.
   static int parseStatus(std::string_view part);
+
+  // Every entry in order, each in decimal followed by ":".
+  static std::string getLevelStatusString();
+  // The chosen mission is completed: it becomes 2 and opens the next, and every third mission also
+  // opens the one three on; the table is saved.
+  static void increment_completedMission_Count();
+  // A new mission that was lost becomes failed (3) and the table is saved.
+  static void updateMissionStatus_Fail();
+  static void SetLevelAfterHelpScenes();
+
+  void onFirstFrame() override;
+  void selected_Levels(int levelIndex);
+  void GoToMainMenu();
 };

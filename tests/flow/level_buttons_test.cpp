@@ -44,12 +44,18 @@ TEST_F(LevelButtons, NextLevelAndTargetLevelLoadTheirScenes) {
     const char* line;
     int after;
   };
-  for (Case c : {Case{39, "Scene 'level40' couldn't be loaded", 40}, Case{40, "Scene 'AreaScene' couldn't be loaded", 40}}) {
+  // No "level" + n scene ships yet; the level grid does.
+  for (Case c : {Case{39, "Scene 'level40' couldn't be loaded", 40}, Case{40, nullptr, 40}}) {
     SCOPED_TRACE(c.selected);
     ScrollLevel::selectedLevel = c.selected;
     ng::LogCapture log;
     buttons->loadNextLevel();
-    EXPECT_TRUE(log.contains(c.line));
+    if (c.line) {
+      EXPECT_TRUE(log.contains(c.line));
+    } else {
+      step();
+      EXPECT_EQ(engine().activeScene().name, "AreaScene");
+    }
     EXPECT_EQ(ScrollLevel::selectedLevel, c.after);
     EXPECT_TRUE(ScrollLevel::isComingFromAreaScene);
     ScrollLevel::isComingFromAreaScene = false;
@@ -75,9 +81,9 @@ TEST_F(LevelButtons, SceneChangesWaitThreeQuartersOfTheClickInScaledTime) {
   buttons->LoadAreaScene();
   EXPECT_TRUE(buttons->loadingImage.get() == nullptr) << "no loading image: nothing to show";
   stepSeconds(wait * 0.8f);
-  EXPECT_FALSE(log.contains("'AreaScene'"));
+  EXPECT_NE(engine().activeScene().name, "AreaScene");
   stepSeconds(wait * 0.4f);
-  EXPECT_TRUE(log.contains("'AreaScene'"));
+  EXPECT_EQ(engine().activeScene().name, "AreaScene");
   EXPECT_GT(ng::Time::unscaledTime(), wait * 1.5f) << "scaled: at half speed the wait took twice as long";
 }
 

@@ -60,10 +60,36 @@ std::string systemLanguage() {
   return "en";
 }
 
+namespace {
+UrlOpener urlOpenerForTests;
+}
+
+void setUrlOpenerForTests(UrlOpener opener) { urlOpenerForTests = std::move(opener); }
+
+bool isOpenableUrl(const std::string& url) {
+  size_t rest = 0;
+  if (url.rfind("https://", 0) == 0) rest = 8;
+  else if (url.rfind("http://", 0) == 0) rest = 7;
+  else return false;
+  if (url.size() <= rest) return false;
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7f || c == ' ') return false;
+  return true;
+}
+
 bool openUrl(const std::string& url) {
-  if (url.empty() || url.find('\0') != std::string::npos) {
-    log("Platform.openUrl: empty address");
+  if (url.empty()) {
+    log("Platform.openUrl: empty address, nothing opened");
     return false;
+  }
+  if (!isOpenableUrl(url)) {
+    logf("Platform.openUrl: not an http(s) address, nothing opened: {}", escapeControlBytes(url));
+    return false;
+  }
+  if (urlOpenerForTests) return urlOpenerForTests(url);
+  if (Engine* e = currentEngine(); e && e->options().headless) {
+    logf("Platform.openUrl: {}", url);
+    return true;
   }
   pid_t pid = 0;
   std::string opener = "xdg-open";

@@ -1,6 +1,7 @@
 #pragma once
 // What the game runs on: desktop Linux, never a phone, and the editor only when a developer says so
 // (NITROGHOST_EDITOR=1 in the environment), so developer modes that must not reach players stay off.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,14 @@ bool isEditor();     // Editor
 // The system language from the locale environment ("en", "de", ...); "en" when none is set.
 std::string systemLanguage();
 // Opens an address with the desktop's opener; the address is passed as one argument, never to a shell.
+// Only http and https addresses are opened; any other (or an empty one) is logged and nothing starts.
+// A headless run logs the address in place of opening it.
 bool openUrl(const std::string& url);
+// Whether openUrl would hand this address on: http:// or https:// followed by a host, no control bytes.
+bool isOpenableUrl(const std::string& url);
+// Tests put a recorder in place of the desktop's opener; an empty function restores the real one.
+using UrlOpener = std::function<bool(const std::string&)>;
+void setUrlOpenerForTests(UrlOpener opener);
 // Asks the running engine to end after the current frame.
 void quit();
 
