@@ -51,6 +51,17 @@ void SelectedPlayerInitializer::onWake() {
     ng::log("SelectedPlayerInitializer: no rider template to spawn on " + object().name());
     return;
   }
+  // A rider template that holds a spawner (at worst this one) would spawn riders without end: a spawner
+  // woken while another spawns its rider spawns none.
+  static int spawning = 0;
+  if (spawning > 0) {
+    ng::log("SelectedPlayerInitializer: " + object().name() + " woke inside another rider's spawn; it spawns none");
+    return;
+  }
+  struct Spawning {
+    Spawning() { ++spawning; }
+    ~Spawning() { --spawning; }
+  } guard;
   // Made a child with worldPositionStays off, the copy keeps the template's own local position,
   // rotation and scale under the parent.
   player = ng::instantiate(playerPrefabs[index], bikeParent.get());
