@@ -18,4 +18,12 @@ class LevelSelectionUImanager : public ng::Component {
   }
   void LevelComplete() {}
   void FirstScreen() {}
+
+  // What the level map uses of the overlay: the shutter it drops before a level loads, and the flags of
+  // the way back to the map.
+  bool isFaded = false;
+  static inline bool firstTimeCalled = true;
+  void shutterDown() {
+    if (ng::SceneObject* s = splashScreen.get()) s->setActive(true);
+  }
 };
