@@ -192,7 +192,8 @@ void LevelProgressionManager::onFirstFrame() {
       }
       // The first visit only opens pointer 1; the level then starts once, through the overlay's
       // delayed level start when there is one.
-      if (!(ov && ov->callOperation("loadCurrentLevel"))) startRoutine(openFirstLevel());
+      if (ov) ov->startRoutine(ov->loadCurrentLevel());
+      else startRoutine(openFirstLevel());
     }
     setNumber(currentLevelPointerIndex, count);
   }
@@ -200,7 +201,7 @@ void LevelProgressionManager::onFirstFrame() {
   snapWorld();
   if (ng::Transform* cur = currentLevelPointer.get()) lookatTarget = cur->position();
   if (ng::Transform* marker = camOrgPosTransform.get()) newRotation = marker->rotation();
-  if (ov && ov->isFaded) ov->callOperation("fadeOut");
+  if (ov && ov->isFaded) ov->startRoutine(ov->fadeOut());
   ng::Transform* cam = mainCam.get();
   bnwFilter = cam ? cam->object().getComponent<ng::ColorFilterEffect>() : nullptr;
   if (firstTimeCalled)

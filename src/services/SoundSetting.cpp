@@ -1,5 +1,6 @@
 #include "services/SoundSetting.h"
 
+#include "flow/ButtonHandler.h"
 #include "flow/PrefsTable.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
@@ -18,17 +19,6 @@ NG_COMPONENT(SoundSetting) {
 
 NG_COMPONENT(SoundManagerN) {}
 
-namespace {
-// The button handler comes with the level interface; the click is played through its registered
-// operation when a scene holds one.
-void playHandlerClick() {
-  for (ng::SceneObject* o : ng::detail::liveObjects())
-    if (ng::Component* h = o->getComponent("ButtonHandler")) {
-      h->callOperation("playButtonSound");
-      return;
-    }
-}
-}  // namespace
 
 void SoundSetting::onWake() {
   if (ng::SceneObject* o = onText.get()) txt = o->getComponent<ng::Text>();
@@ -57,7 +47,7 @@ void SoundSetting::setSound(bool isButtonClicked) {
   str = isSoundOn ? "ON" : "OFF";
   showLabel();
   PrefsTable::SOUND.setString(str);
-  playHandlerClick();
+  if (ButtonHandler* h = ButtonHandler::instance.get()) h->playButtonSound();
 }
 
 void SoundSetting::setButtons(bool status) {
