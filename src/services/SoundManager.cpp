@@ -52,6 +52,8 @@ void SoundManager::onWake() {
 }
 
 void SoundManager::onFirstFrame() {
+  // A later copy removes itself at the end of its first frame; only the kept manager speaks.
+  if (instance.get() != this) return;
   fadeOutSound = false;
   fadeInSound = false;
   ng::logf("SoundVolume {}", SoundVolume());
