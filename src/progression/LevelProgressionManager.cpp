@@ -101,6 +101,10 @@ void LevelProgressionManager::onWake() {
   if (!instance) instance = this;
 
   GlobalValues::targetLevelIndex = readLevelInt(GlobalValues::TargetLevelIndex());
+  // A slot that is no number at all is replaced by slot 1 in the store as well.
+  if (ng::Prefs::hasKey(GlobalValues::TargetLevelIndex()) &&
+      ng::Prefs::getInt(GlobalValues::TargetLevelIndex(), INT_MIN) == INT_MIN)
+    PrefsTable::targetLevelIndex.setInt(1);
   GlobalValues::currentLevelNumber = readLevelInt(GlobalValues::CurrentLevelNumber());
   const int count = GlobalValues::currentLevelNumber;
   ng::logf("Value {}", count % 42);
