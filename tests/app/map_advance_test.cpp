@@ -22,12 +22,12 @@ size_t countOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct Run {
+struct GameRun {
   std::string log;
   nlohmann::json dump;
 };
 
-Run play(ngtest::TempDir& dir, std::vector<std::string> extra) {
+GameRun play(ngtest::TempDir& dir, std::vector<std::string> extra) {
   std::vector<std::string> args{"--headless", "--data-dir", dir.path(), "--dump-scene", dir.file("dump.json"), "--log",
                                 dir.file("game.log")};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -35,7 +35,7 @@ Run play(ngtest::TempDir& dir, std::vector<std::string> extra) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  Run r;
+  GameRun r;
   r.log = ng::files::readText(dir.file("game.log")).value_or("");
   r.dump = nlohmann::json::parse(ng::files::readText(dir.file("dump.json")).value_or("{}"));
   return r;
@@ -43,7 +43,7 @@ Run play(ngtest::TempDir& dir, std::vector<std::string> extra) {
 
 // The map stays on "FirstScene" (Level2 is not in this build) with every pointer, and the progress is as
 // the win saved it, with the map's own flags.
-void expectSlotTwoAsked(const Run& r, const ngtest::TempDir& dir) {
+void expectSlotTwoAsked(const GameRun& r, const ngtest::TempDir& dir) {
   EXPECT_EQ(countOf(r.log, "Loaded from Here : 2"), 1u);
   EXPECT_NE(r.log.find("Scene 'Level2' couldn't be loaded"), std::string::npos);
   EXPECT_EQ(r.dump.value("scene", ""), "FirstScene");
@@ -62,7 +62,7 @@ void expectSlotTwoAsked(const Run& r, const ngtest::TempDir& dir) {
 TEST(MapAdvance, AFreshRunOpensLevel1AndAfterTheWinTheMapAsksForSlotTwo) {
   ngtest::TempDir dir;
   const std::string script = std::string(NG_SOURCE_ASSETS_DIR) + "/../docs/shots/map-advance.input";
-  Run r = play(dir, {"--frames", "3000", "--input", script});
+  GameRun r = play(dir, {"--frames", "3000", "--input", script});
   EXPECT_EQ(countOf(r.log, "Loaded from Here : 1"), 1u);
   EXPECT_NE(r.log.find("P_rank 1"), std::string::npos);
   EXPECT_LT(r.log.find("Loaded from Here : 1"), r.log.find("P_rank 1"));
@@ -76,7 +76,7 @@ TEST(MapAdvance, ADataFolderSeededWithAWinTakesTheWonPath) {
   ng::Prefs::setInt("currentLevelNumber", 2);
   ng::Prefs::setInt("isLevelComplete", 1);
   ng::Prefs::close();
-  Run r = play(dir, {"--frames", "1000"});
+  GameRun r = play(dir, {"--frames", "1000"});
   EXPECT_NE(r.log.find("levelNumberText : 1"), std::string::npos);
   expectSlotTwoAsked(r, dir);
 }
