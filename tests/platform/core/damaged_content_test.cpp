@@ -17,10 +17,8 @@
 
 namespace {
 
-const std::string kDamaged = [] {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/damaged";
-}();
+// From the source tree, whatever folder the test runs in (the compiler may record this file relative).
+const std::string kDamaged = std::string(NG_SOURCE_ASSETS_DIR) + "/../tests/platform/core/damaged";
 
 // One field of each kind a component can have.
 enum class Mode : uint8_t { A, B, C };

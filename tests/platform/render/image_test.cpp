@@ -20,7 +20,8 @@
 namespace {
 
 // Beside this file (CMake passes absolute source paths).
-const std::string kGoldenDir = std::filesystem::path(__FILE__).parent_path().string() + "/golden";
+// From the source tree, whatever folder the test runs in (the compiler may record this file relative).
+const std::string kGoldenDir = std::string(NG_SOURCE_ASSETS_DIR) + "/../tests/platform/render/golden";
 
 constexpr int kChannelTolerance = ngtest::kGoldenChannelTolerance;
 
