@@ -43,7 +43,9 @@ TEST_F(LoadingHelperSlots, OpensTheMapsSceneForEverySlot) {
     ng::SceneObject::create("Opener")->addComponent<LoadingHelper>();
     const std::string scene = LevelProgressionManager::sceneForSlot(slot);
     // Level1 is the one level scene of this build; the others give the engine's missing-scene line.
-    if (slot != 1) EXPECT_TRUE(log.contains("Scene '" + scene + "'")) << slot;
+    if (slot != 1) {
+      EXPECT_TRUE(log.contains("Scene '" + scene + "'")) << slot;
+    }
     EXPECT_EQ(GlobalValues::targetLevelIndex, slot);
   }
 }
@@ -106,10 +108,11 @@ TEST_F(MapTest, PathsAreFixedBeforeTheFirstFrame) {
     ng::Transform* first = m->firstTheme.get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->localPosition().x == m->firstThemeLastValue, c.themeMoved);
-    if (c.saved.complete == 1)
+    if (c.saved.complete == 1) {
       EXPECT_EQ(pointer(c.previous)->levelNumText->text, std::to_string(c.saved.count - 1));
-    else
+    } else {
       EXPECT_EQ(pointer(c.current)->levelNumText->text, std::to_string(c.saved.count));
+    }
   }
 }
 

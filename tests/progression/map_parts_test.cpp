@@ -121,7 +121,9 @@ TEST_F(PointerTest, TransitionTimes) {
     if (!c.toCompleted) {
       EXPECT_TRUE(cube->activeSelf());
       EXPECT_EQ(shown("Lock"), false);
-      if (c.sparkles) EXPECT_TRUE(shown("Sparkles"));
+      if (c.sparkles) {
+        EXPECT_TRUE(shown("Sparkles"));
+      }
       stepSeconds(3.1f);
       EXPECT_EQ(cube.get(), nullptr);
     } else {
