@@ -303,7 +303,7 @@ TEST_F(ResultScreen, ASecondOverlayGoesAndAfterTheSettingsLoaderTheNextOneTakesO
   const ng::Handle<LevelSelectionUImanager> second = makeOverlay();
   step();
   EXPECT_EQ(LevelSelectionUImanager::instance.get(), overlay);
-  EXPECT_FALSE(second.get()) << "the copy destroyed itself";
+  EXPECT_FALSE(second) << "the copy destroyed itself";
   ng::Prefs::setInt("calledByPs", 0);
   const ng::Handle<LevelSelectionUImanager> kept = overlay;
   // As a button does: during a frame, so the overlay goes at that frame's end and the hub loads next.
