@@ -11,6 +11,7 @@
 #include "platform/prefs/prefs.h"
 #include "progression/LevelOrder.h"
 #include "progression/LevelProgressionManager.h"
+#include "services/SoundSetting.h"
 #include "progression/ScrollLevel.h"
 #include "rider/BikeController.h"
 #include "services/SoundManager.h"
@@ -47,7 +48,7 @@ void uiClick() {
   if (SoundManager* s = SoundManager::instance.get()) s->ButtonSound();
 }
 // The second sound switch of the sound settings, saved as "SOUND" ("ON"/"OFF", on by default).
-bool secondSoundSwitchOn() { return ng::Prefs::getString("SOUND", "ON") != "OFF"; }
+bool secondSoundSwitchOn() { return SoundSetting::isSoundOn; }
 }  // namespace
 
 void ButtonHandler::onWake() {

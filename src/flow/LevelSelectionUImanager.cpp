@@ -189,13 +189,15 @@ ng::Routine LevelSelectionUImanager::loadLevelFirstTime() {
   firstTimeCalled = true;
   co_await ng::wait::seconds(2.0);
   // The map's first-visit move belongs to the map controller; without one there is nothing to start.
-  if (!LevelProgressionManager::instance) ng::log("loadLevelFirstTime: no level map");
+  if (LevelProgressionManager* map = LevelProgressionManager::instance.get()) map->firstLevelLoad();
+  else ng::log("loadLevelFirstTime: no level map");
   ng::log("Called for first");
 }
 
 ng::Routine LevelSelectionUImanager::loadCurrentLevel() {
   co_await ng::wait::seconds(3.0);
-  if (!LevelProgressionManager::instance) ng::log("loadCurrentLevel: no level map");
+  if (LevelProgressionManager* map = LevelProgressionManager::instance.get()) map->advanceToNextLevel();
+  else ng::log("loadCurrentLevel: no level map");
 }
 
 ng::Routine LevelSelectionUImanager::resetLevelLoadFlag() {

@@ -52,8 +52,25 @@ void SoundManager::onWake() {
 }
 
 void SoundManager::onFirstFrame() {
+  // A later copy removes itself at the end of its first frame; only the kept manager speaks.
+  if (instance.get() != this) return;
   fadeOutSound = false;
   fadeInSound = false;
+  ng::logf("SoundVolume {}", SoundVolume());
+  ng::logf("SoundVolume {}", SoundVolume());
+}
+
+void SoundManager::onSceneLoaded() {
+  if (instance.get() != this) return;
+  if (ng::engine().activeScene().name != "FirstScene") {
+    BgMusicVolume(IsMusicOffPrefs() ? 0.0f : GlobalValues::musicValue);
+    SoundVolume(IsSoundOffPrefs() ? 0.0f : GlobalValues::audioValue);
+  } else {
+    // A screen before the map may have left the gameplay music on; the map plays its own.
+    BgMusicVolume(0.0f);
+  }
+  ng::logf("BgMusicVolume {}", BgMusicVolume());
+  ng::logf("SoundVolume {}", SoundVolume());
 }
 
 float SoundManager::BgMusicVolume() {

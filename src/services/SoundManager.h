@@ -62,6 +62,13 @@ class SoundManager : public ng::Component {
   void PlayClipSound(std::shared_ptr<ng::AudioClip> clip);
 
   void onFirstFrame() override;
+  // After every scene load the volumes follow the saved switches again; on the map the gameplay music
+  // stays silent whatever the screen before it left playing.
+  void onSceneLoaded() override;
+
+  // Kept for callers that stop or start the gameplay music; the music loops on its own source.
+  static void StopMusic() {}
+  static void PlayMusic(std::shared_ptr<ng::AudioClip>) {}
 
  private:
   void playOnEffects(const std::shared_ptr<ng::AudioClip>& clip);

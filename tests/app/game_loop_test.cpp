@@ -23,7 +23,7 @@ size_t countOf(const std::string& text, const std::string& what) {
 TEST(GameLoop, FromTheHubThroughAWonRaceAndTheResultPanelBackToTheHub) {
   ngtest::TempDir dir;
   const std::string script = std::string(NG_SOURCE_ASSETS_DIR) + "/../docs/shots/game-loop.input";
-  pid_t pid = ngtest::spawnProgram(NG_GAME_BINARY, {"--headless", "--frames", "1560", "--input", script, "--data-dir",
+  pid_t pid = ngtest::spawnProgram(NG_GAME_BINARY, {"--headless", "--frames", "3000", "--input", script, "--data-dir",
                                                     dir.path(), "--dump-scene", dir.file("dump.json"), "--log",
                                                     dir.file("game.log")});
   int status = 0;
@@ -39,7 +39,8 @@ TEST(GameLoop, FromTheHubThroughAWonRaceAndTheResultPanelBackToTheHub) {
   ASSERT_TRUE(ng::Prefs::open(dir.file("prefs.db")));
   EXPECT_EQ(ng::Prefs::getInt("targetLevelIndex", -99), 2);
   EXPECT_EQ(ng::Prefs::getInt("currentLevelNumber", -99), 2);
-  EXPECT_EQ(ng::Prefs::getInt("isLevelComplete", -99), 1);
+  // Back on the map the won path has run, which clears the flag at once.
+  EXPECT_EQ(ng::Prefs::getInt("isLevelComplete", -99), 0);
   EXPECT_GT(ng::Prefs::getFloat("PlayerBestTime_1", 0.0f), 0.0f);
   ng::Prefs::close();
 
