@@ -139,7 +139,7 @@ TEST(RaceRuns, AGoodRaceWinsAndACarelessOneIsBeatenAsTheTimesSay) {
   for (Case c : {Case{"race-good.input", true}, Case{"race-careless.input", false}}) {
     SCOPED_TRACE(c.script);
     GameRun run;
-    run.play(c.script, 1500, {"--scene", "Level1"});
+    run.play(c.script, 1500);
     ASSERT_EQ(run.exitCode, 0);
     const RaceResult r = raceResult(run.log);
     ASSERT_GE(r.place, 1);
