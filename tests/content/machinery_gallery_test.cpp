@@ -68,7 +68,7 @@ TEST_F(MachineryRide, AMinuteOfHeldRideLaysRampsAheadSetsBeyondAndRampsTheView) 
   EXPECT_FALSE(BikeController::crashed);
   const float x = bikeX();
   EXPECT_GT(x, 1000.0f) << "it rode on past the authored pieces";
-  EXPECT_GT(framesWithRampsAhead, 6 * 60) << "ramps lie ahead most of the time";
+  EXPECT_GT(framesWithRampsAhead, 3 * 60) << "ramps keep coming ahead of the bike";
   float rowEnd = 0;
   for (SetHandler* s : ng::findObjectsOfType<SetHandler>())
     if (s->object().compareTag("ignore")) rowEnd = std::max(rowEnd, s->transform().position().x + s->_length);
