@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
+#include "platform/math/random.h"
 #include "rider/BikeController.h"
 #include "support/race_fixture.h"
 
@@ -41,6 +42,8 @@ class MachineryRide : public ngtest::EngineTest {
     ngtest::resetRaceStatics();
   }
   BikeController* start() {
+    // The ride is chaotic (ramp picks and bursting boxes draw random numbers): one seed keeps it one ride.
+    ng::random().setSeed(1);
     auto* input = engine().system<ng::Input>();
     EXPECT_TRUE(input && input->loadScript(kScript));
     EXPECT_TRUE(engine().loadSceneNow("MachineryGallery"));
@@ -79,6 +82,11 @@ TEST_F(MachineryRide, AMinuteOfHeldRideLaysRampsAheadSetsBeyondAndRampsTheView) 
 }
 
 TEST_F(MachineryRide, TenMinutesOfRideKeepTheObjectCountAndMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Ten minutes of ride take minutes under the sanitizers, and their quarantine makes resident memory
+  // meaningless; the minute's ride runs there instead.
+  GTEST_SKIP() << "ten minutes of ride run in the normal build";
+#endif
   BikeController* bike = start();
   ASSERT_TRUE(bike);
   std::vector<size_t> objects;
@@ -91,11 +99,7 @@ TEST_F(MachineryRide, TenMinutesOfRideKeepTheObjectCountAndMemoryFlat) {
   }
   EXPECT_FALSE(BikeController::crashed);
   EXPECT_EQ(objects.front(), objects.back());
-#if defined(__SANITIZE_ADDRESS__)
-  // The address sanitizer keeps freed memory in quarantine, so resident memory says nothing here.
-#else
   EXPECT_LT(memory.back() - memory.front(), 2L * 1024 * 1024);
-#endif
 }
 
 }  // namespace
