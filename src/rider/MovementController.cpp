@@ -1,5 +1,6 @@
 #include "rider/MovementController.h"
 
+#include "content/Effects.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 
@@ -17,6 +18,8 @@ void MovementController::onDestroy() {
 
 void MovementController::onCollisionEnter(const ng::Collision& c) {
   if (onGroundTag(c)) isGrounded = true;
+  // A slow-boost pad asks the road for one flash.
+  if (c.object && c.object->compareTag("slowboost")) MatColorChangeScript::jumpFlag = true;
 }
 
 void MovementController::onCollisionStay(const ng::Collision& c) {

@@ -14,6 +14,8 @@ class MovementController : public ng::Component {
   // it leaves one.
   bool isGrounded = false;
 
+  // Contacts: "ground" sets and clears `isGrounded`; "slowboost" raises MatColorChangeScript.jumpFlag.
+
   void onWake() override;
   void onDestroy() override;
   void onCollisionEnter(const ng::Collision& c) override;
