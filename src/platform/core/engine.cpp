@@ -64,6 +64,7 @@ bool systems::registerFactory(const std::string& name, Factory factory, int orde
 Engine::Engine(const EngineOptions& options) : options_(options) {
   if (g_current) log("Engine: a second engine replaces the running one as current");
   g_current = this;
+  detail::g_frameCount = &clock_.frameCount;
   if (options_.headless) options_.fixedFrame = true;
   if (!options_.dataDir.empty()) paths::setPersistentDataPath(options_.dataDir);
   project_.load(Assets::fullPath("project.json"));
@@ -95,7 +96,10 @@ Engine::~Engine() {
   routines_.clear();
   routineById_.clear();
   while (!systems_.empty()) systems_.pop_back();
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) {
+    g_current = nullptr;
+    detail::g_frameCount = nullptr;
+  }
 }
 
 void Engine::shutdown() {
@@ -534,9 +538,9 @@ void setWait(Routine::Handle h, WaitKind kind, double amount, std::function<bool
   RoutineState* r = h.promise().state;
   if (!r) return;
   // A routine with a scheduler state runs under the current engine.
-  const Engine& e = *g_current;
+  Engine& e = *g_current;
   const Engine::Clock& c = e.clock();
-  r->kind = kind;
+  e.setRoutineKind(*r, kind);
   r->amount = amount;
   // Most waits carry no condition: leave the empty one alone.
   if (cond || r->hasCond) {
@@ -552,9 +556,9 @@ void setWait(Routine::Handle h, WaitKind kind, double amount, std::function<bool
 void setWait(Routine::Handle h, WaitKind kind, double amount) {
   RoutineState* r = h.promise().state;
   if (!r) return;
-  const Engine& e = *g_current;
+  Engine& e = *g_current;
   const Engine::Clock& c = e.clock();
-  r->kind = kind;
+  e.setRoutineKind(*r, kind);
   if (r->hasCond) {
     r->info->cond = nullptr;
     r->hasCond = false;
@@ -609,6 +613,7 @@ RoutineHandle Engine::startRoutine(Component& host, Routine routine, std::string
   r->info->name = std::move(name);
   r->h = routine.release();
   r->h.promise().state = r;
+  r->h.promise().wait = r;
   routineById_[r->id] = r;
   routines_.push_back(std::move(state));
   uint64_t id = r->id;
@@ -616,9 +621,24 @@ RoutineHandle Engine::startRoutine(Component& host, Routine routine, std::string
   return RoutineHandle(id);
 }
 
+namespace {
+// The kinds a physics-step or end-of-frame pass can find due.
+constexpr bool countedKind(WaitKind k) {
+  return k == WaitKind::PhysicsStep || k == WaitKind::EndOfFrame || k == WaitKind::Routine;
+}
+}  // namespace
+
+void Engine::setRoutineKind(RoutineState& r, WaitKind kind) {
+  if (!r.ended) {
+    if (countedKind(r.kind)) --routinesWaiting_[static_cast<size_t>(r.kind)];
+    if (countedKind(kind)) ++routinesWaiting_[static_cast<size_t>(kind)];
+  }
+  r.kind = kind;
+}
+
 void Engine::resumeRoutine(RoutineState& r) {
   if (r.ended || !r.h) return;
-  r.kind = WaitKind::None;
+  setRoutineKind(r, WaitKind::None);
   r.running = true;
   r.h.resume();
   r.running = false;
@@ -633,6 +653,7 @@ void Engine::waitForRoutine(RoutineState& r) {
 }
 
 void Engine::endRoutine(RoutineState& r) {
+  if (!r.ended && countedKind(r.kind)) --routinesWaiting_[static_cast<size_t>(r.kind)];
   r.ended = true;
   routinesDirty_ = true;
   if (r.running) return;  // it stopped itself: finished when it next suspends
@@ -675,6 +696,11 @@ void Engine::stopAllRoutines(const Component& host) {
 void Engine::killRoutinesOf(const Component& c) { stopAllRoutines(c); }
 
 void Engine::resumeRoutines(WaitKind pass) {
+  // Only waits of the pass's own kind and waits on another routine's end can be due outside the frame
+  // pass; with none of them nothing is resumed, so nothing could become due during the walk either.
+  if (pass != WaitKind::Frame && routinesWaiting_[static_cast<size_t>(pass)] == 0 &&
+      routinesWaiting_[static_cast<size_t>(WaitKind::Routine)] == 0)
+    return;
   const Clock& c = clock_;
   // Routines of a destroyed or deactivated host are ended there (killRoutinesOf), so a live entry always
   // has its host and the pass needs no lookup.
@@ -711,7 +737,7 @@ void Engine::resumeRoutines(WaitKind pass) {
     }
     if (!due) continue;
     // resumeRoutine, with its common case (the routine waits again or returns) written out here.
-    r.kind = WaitKind::None;
+    setRoutineKind(r, WaitKind::None);
     r.running = true;
     r.h.resume();
     r.running = false;

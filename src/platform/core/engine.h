@@ -174,6 +174,8 @@ class Engine {
   void registerHooks(Component& c);
   void resumeRoutine(RoutineState& r);
   void waitForRoutine(RoutineState& r);
+  // Every change of a routine's wait kind goes through here, so the live count per kind stays true.
+  void setRoutineKind(RoutineState& r, WaitKind kind);
   uint64_t endOfFramePass() const { return endOfFramePass_; }
 
  private:
@@ -221,6 +223,9 @@ class Engine {
   std::unordered_map<uint64_t, RoutineState*> routineById_;
   uint64_t nextRoutineId_ = 1;
   uint64_t endOfFramePass_ = 0;
+  // Routines not ended, by the kind of their wait: a physics-step or end-of-frame pass with none of its
+  // kind and no routine waiting on another has nothing due and is skipped.
+  std::array<uint32_t, 8> routinesWaiting_{};
 
   struct InvokeEntry {
     Handle<Component> target;

@@ -20,10 +20,27 @@ struct RoutineState;
 
 enum class WaitKind : uint8_t { None, Frame, Seconds, RealSeconds, PhysicsStep, EndOfFrame, Until, Routine };
 
+namespace detail {
+// The part of the scheduler's record of a routine that a wait writes and a pass tests, visible here so a
+// one-frame wait is written inline by the routine itself.
+struct RoutineWaitState {
+  // The frame count, physics step count or end-of-frame pass count when the wait began (the one its
+  // kind counts in).
+  uint64_t startCount = 0;
+  WaitKind kind = WaitKind::None;
+  bool hasCond = false;  // the routine's wait condition holds a condition
+  bool running = false;
+  bool ended = false;
+};
+// The running engine's frame count (null with no engine).
+inline constinit const uint64_t* g_frameCount = nullptr;
+}  // namespace detail
+
 class Routine {
  public:
   struct promise_type {
     RoutineState* state = nullptr;
+    detail::RoutineWaitState* wait = nullptr;  // the same record
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -91,6 +108,13 @@ struct Awaiter {
   std::function<bool()> cond;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) {
+    // A one-frame wait (the commonest) is two writes; every other wait goes through the scheduler.
+    detail::RoutineWaitState* w = h.promise().wait;
+    if (kind == WaitKind::Frame && !cond && w && !w->hasCond) {
+      w->kind = WaitKind::Frame;
+      w->startCount = *detail::g_frameCount;
+      return;
+    }
     if (cond) detail::setWait(h, kind, amount, std::move(cond), 0);
     else detail::setWait(h, kind, amount);
   }

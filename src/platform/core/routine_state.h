@@ -23,24 +23,17 @@ struct RoutineInfo {
 };
 
 // What every pass reads and every wait writes: one cache line per routine, the lines in start order.
-struct alignas(64) RoutineState {
+struct alignas(64) RoutineState : detail::RoutineWaitState {
   // States come from slabs in start order, so a pass reads them one after another.
   static void* operator new(std::size_t size, std::align_val_t) { return detail::slabAllocate(size); }
   static void operator delete(void* p, std::size_t size, std::align_val_t) noexcept { detail::slabFree(p, size); }
 
   Routine::Handle h;
-  // The frame count, physics step count or end-of-frame pass count when the wait began (the one its
-  // kind counts in).
-  uint64_t startCount = 0;
   double start = 0;
   double amount = 0;
   uint64_t waitFor = 0;
   uint64_t id = 0;
   std::unique_ptr<RoutineInfo> info = std::make_unique<RoutineInfo>();
-  WaitKind kind = WaitKind::None;
-  bool running = false;
-  bool ended = false;
-  bool hasCond = false;  // info->cond holds a condition
 };
 static_assert(sizeof(RoutineState) == 64);
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/core/slab.h"
 #include "platform/core/time.h"
 #include "platform/math/random.h"
 #include "platform/tween/path.h"
@@ -55,6 +56,11 @@ enum class Channel { position, rotation, scale, color, value, none };
 }  // namespace
 
 struct TweenData {
+  // Records come from the engine's slabs, so tweens requested one after another lie side by side, which
+  // is how the frame's pass walks them.
+  static void* operator new(std::size_t size) { return detail::slabAllocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { detail::slabFree(p, size); }
+
   // Read every frame: kept together at the front.
   Handle<SceneObject> obj;
   std::uint64_t createdFrame = 0;
@@ -71,6 +77,9 @@ struct TweenData {
   // Whether onUpdate / onComplete hold anything (set when the request is read).
   bool hasUpdateCallback = false;
   bool hasCompleteCallback = false;
+  bool hasStartCallback = false;
+  // A value tween or any callback: its frames run game code, which may end tweens or destroy objects.
+  bool runsGameCode = false;
   float time = 1.0f;
   float delayLeft = 0.0f;
   float elapsed = 0.0f;
@@ -636,6 +645,9 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
   t->createdFrame = Time::frameCount();
   t->hasUpdateCallback = !t->onUpdate.empty();
   t->hasCompleteCallback = !t->onComplete.empty();
+  t->hasStartCallback = !t->onStart.empty();
+  t->runsGameCode =
+      t->kind == TweenKind::valueTo || t->hasUpdateCallback || t->hasCompleteCallback || t->hasStartCallback;
   return sys->add(std::move(t));
 }
 
@@ -791,8 +803,7 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
       continue;
     }
     if (t.createdFrame == frame || !o->activeInHierarchy()) continue;
-    if (t.kind == TweenKind::valueTo || t.hasUpdateCallback || t.hasCompleteCallback || !t.onStart.empty())
-      sweep_ = true;
+    if (t.runsGameCode) sweep_ = true;
     float step = t.ignoreTimeScale ? unscaledDt : dt;
     if (!t.started) {
       t.delayLeft -= step;
@@ -802,7 +813,7 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
       step = -t.delayLeft;
       begin(t);
       endConflicts(t);
-      if (!t.onStart.empty()) fire(t.onStart, o, t.onStart.params);
+      if (t.hasStartCallback) fire(t.onStart, o, t.onStart.params);
       if (t.done || !t.obj) continue;
     }
     t.elapsed += step;

@@ -149,6 +149,34 @@ TEST_F(Routines, ARoutineMayStopItselfAndDestroyItsHost) {
   EXPECT_EQ(joined(journal()), "after-stop");
 }
 
+// The physics-step and end-of-frame passes are skipped while no routine waits for them: routines of those
+// kinds that were stopped (waiting, or by themselves before they waited) must not leave a later one of the
+// same kind unresumed, nor may one that alternates between the two kinds be lost.
+TEST_F(Routines, PhysicsAndEndOfFrameWaitsResumeAfterOthersOfTheirKindStopped) {
+  auto stopped = host->startRoutine(waitThenNote(ng::wait::endOfFrame(), "stopped"));
+  host->stopRoutine(stopped);
+  host->startRoutine("self", [](FrameOnly* h) -> ng::Routine {
+    h->stopRoutine("self");
+    co_await ng::wait::physicsStep();
+    journal().push_back("self.never");
+  }(host));
+  step(1);
+  int eof = 0, physics = 0;
+  host->startRoutine([](int* e, int* p) -> ng::Routine {
+    for (;;) {
+      co_await ng::wait::endOfFrame();
+      ++*e;
+      co_await ng::wait::physicsStep();
+      ++*p;
+    }
+  }(&eof, &physics));
+  host->startRoutine(waitThenNote(ng::wait::endOfFrame(), "late"));
+  step(10);
+  EXPECT_EQ(joined(journal()), "stopped.start late.start late.resumed@2");
+  EXPECT_GE(eof, 4);
+  EXPECT_GE(physics, 4);
+}
+
 // One pass resumes due routines in start order whatever they wait for; conditions are tested in that
 // order too, so a routine resumed earlier in the pass is seen by a later condition and not by an earlier
 // one. A routine waiting for another's end resumes the moment that one ends, inside the same pass.
