@@ -1,5 +1,7 @@
 #include "flow/GameManagerN.h"
 
+#include "flow/LevelSelectionUImanager.h"
+
 #include "content/TextureContainer.h"
 #include "flow/GamePlayUIManager.h"
 #include "platform/core/log.h"
@@ -16,6 +18,8 @@ NG_COMPONENT(GameManagerN) {
 }
 
 void GameManagerN::onWake() {
+  if (LevelSelectionUImanager* overlay = LevelSelectionUImanager::instance.get())
+    if (overlay->splashScreen) overlay->splashScreen->setActive(true);
   instance = this;
   // A level woken after a crash (the lose menu's restart) still sees the last race's status until the
   // HUD's first frame, and the race camera would hold the crash's 0.6 over the whole new race.

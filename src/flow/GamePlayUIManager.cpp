@@ -107,6 +107,13 @@ NG_COMPONENT(GamePlayUIManager) {
   t.op("OnNitroInPlayScene", &GamePlayUIManager::OnNitroInPlayScene);
   t.op("setDeactiveHelpScreen", &GamePlayUIManager::setDeactiveHelpScreen);
   t.op("startGameAfterDelay", &GamePlayUIManager::startGameAfterDelay);
+  t.op("restartFromCheckPoint", &GamePlayUIManager::restartFromCheckPoint);
+  t.op("GoToLevels", &GamePlayUIManager::GoToLevels);
+  t.op("GoToBikeSelection", &GamePlayUIManager::GoToBikeSelection);
+  t.op("ShowGameWinALertWithStar", &GamePlayUIManager::ShowGameWinALertWithStar);
+  t.op("ShowGameWinALertDelay", &GamePlayUIManager::ShowGameWinALertDelay);
+  t.op("PlayEffect", &GamePlayUIManager::PlayEffect);
+  t.op("WaitToRegenerateBike", &GamePlayUIManager::WaitToRegenerateBike);
 }
 
 namespace {

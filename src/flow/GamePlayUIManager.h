@@ -162,6 +162,17 @@ class GamePlayUIManager : public ng::Component {
   void StopAccelerate();
   void ShakeCameraPos(ng::Vec3 amount, float dur);
 
+  // ---- Older buttons' operations (bound in scenes, called by no code).
+  void restartFromCheckPoint();
+  void GoToLevels();
+  void GoToBikeSelection();
+  void ShowGameWinALertWithStar(int gotstars);
+  ng::Routine ShowGameWinALertDelay();
+  ng::Routine PlayEffect();
+  ng::Routine WaitToRegenerateBike();
+  // The stars a score earns over a level's minimum: 0 up to m, then one per STAR_CONSTANT_VAL, at most 3.
+  int starsFor(int score, int level) const;
+
   // ---- The outcome: the finish (place 1..4) and the crash.
   void ShowGameWin(int rankNew);
   ng::Routine ShowGameWinALert(int rankNew);

@@ -56,7 +56,7 @@ void LevelManager::levelComplete() {
 }
 
 void LevelManager::moveToFirstScene(bool) {
-  // The overlay's way back to the map comes with the scene flow; without it there is nowhere to go.
-  if (LevelSelectionUImanager::instance) LevelSelectionUImanager::instance->FirstScreen();
+  LevelSelectionUImanager::leaveRoutine =
+      startRoutine("transitionToFirstScene", LevelSelectionUImanager::transitionToFirstScene(0, 0.0f, false));
   if (ScoreManager* score = ScoreManager::instance.get()) score->finalScore = 0;
 }

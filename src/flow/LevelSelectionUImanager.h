@@ -1,21 +1,78 @@
 #pragma once
-// The persistent level-selection overlay (result panel, splash, the way back to the map). It comes with
-// the scene flow; until then no scene holds one, so `instance` reads empty and every call into it is
-// skipped by its callers.
+// The persistent overlay kept across scene loads: the splash (shutter) shown while scenes change, the
+// result panel with its win and lose variants, the skip offer paid by a rewarded video, and the way back
+// from a level to the hub scene "FirstScene".
 #include <string>
 
 #include "platform/core/object.h"
 
+namespace ng {
+class Button;
+class CanvasGroup;
+}  // namespace ng
+class GameOver;
+
+enum class CollectButtonClicked : int {
+  none = 0,
+  LC_collect_clicked = 1,
+  LF_collect_clicked = 2,
+  FT_collect_clicked = 3,
+  OE_collect_clicked = 4,
+};
+
 class LevelSelectionUImanager : public ng::Component {
  public:
   static inline ng::Handle<LevelSelectionUImanager> instance;
+  // Nothing in the game clears it; the level map reads it.
+  static inline bool firstTimeCalled = true;
+  static inline bool levelLoaded = false;
+
   ng::Handle<ng::SceneObject> splashScreen;
-  // The result panel's distance labels by row (0 the player, 1..3 the opponents); its panel comes with
-  // the result screen.
+  bool isFaded = false;
+  ng::Handle<ng::CanvasGroup> gameWin;
+  ng::Handle<ng::SceneObject> gameWinning, gameLoose;
+  ng::Handle<ng::Button> rewardButton;
+  CollectButtonClicked collectButtonClicked = CollectButtonClicked::none;
+  int earnedAmt = 0;
+  int rewardedVideoCallerID = 0;
+  // The last distance text per row (0 the player, 1..3 the opponents), as also written to the panel.
   std::string milesAtWin[4];
-  void SetMilesAtWin(int row, const std::string& text) {
-    if (row >= 0 && row < 4) milesAtWin[row] = text;
-  }
-  void LevelComplete() {}
-  void FirstScreen() {}
+
+  // The panel's result component (on the object of `gameWin`), or null.
+  GameOver* panel() const;
+  void SetMilesAtWin(int row, const std::string& text);
+
+  void LevelComplete();
+  void CheckForInterstitialAd();
+  void FirstScreen();
+  void SkipLevelReq();
+  void OnSkipLevel();
+  void shutterDown();
+  ng::Routine fadeOut();
+  void SetDeactiveHelpScreen();
+  // The leave's last step, hosted by the level manager's object: one frame later, time scale 1,
+  // `isFaded`, and "FirstScene" is loaded. The three arguments are not used.
+  static ng::Routine transitionToFirstScene(int earnedAmt, float percentage, bool isBoosLevel);
+  // A leave has started and its scene change has not happened yet.
+  static bool leavePending() { return leaveRoutine.running(); }
+  // The running leave, whichever component hosts it.
+  static inline ng::RoutineHandle leaveRoutine;
+
+  ng::Routine loadLevelFirstTime();
+  ng::Routine loadCurrentLevel();
+  ng::Routine resetLevelLoadFlag();
+  void CheckNetConnection();
+  void OnShowAd() {}
+  void OnInterstitialClosed() { collectButtonClicked = CollectButtonClicked::none; }
+  void rejectOfflineEarnings();
+
+  void onWake() override;
+  void onFirstFrame() override;
+  void onSceneLoaded() override;
+  void onDestroy() override;
+
+ private:
+  void setSplashAlpha(float a);
+  bool duplicate_ = false;
+  bool subscribed_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "content/TextureContainer.h"
 #include "flow/LevelSelectionUImanager.h"
+#include "replay/Podium.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/audio/audio_clip.h"
@@ -115,6 +116,8 @@ void OpponentVehicle::onWake() {
   minmumOpacityValue = 0.4f;
   countTrigger = 0;
   plrReachedFlag = 0;
+  DummyVehicle::count = 0;
+  DummyVehicle::firstDummyXValue = 0.0f;
   if (animationCharacter) opponentAnimChar = animationCharacter->getComponent<OpponentAnimationHandler>();
   _xVel = _yVel = _zVel = 0;
   if (!characterNames.empty())
@@ -203,6 +206,7 @@ ng::Routine OpponentVehicle::setUpRoutine() {
     bar->transform().setLocalEulerAngles(t->localEulerAngles());
   }
   if (ng::SceneObject* d = dummyOpp.get()) {
+    if (DummyVehicle* figure = d->getComponent<DummyVehicle>()) figure->serialNum = characterNum;
     d->setActive(false);
     d->transform().setParent(t);
     d->transform().setLocalEulerAngles({0, 90, 0});

@@ -5,6 +5,7 @@
 
 #include "flow/GamePlayUIManager.h"
 #include "flow/LevelSelectionUImanager.h"
+#include "flow/SceneLoaders.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
@@ -247,6 +248,7 @@ void RecordingManager::OnEnemyLoaded() {
   ng::log("OnEnemyLoaded :");
   if (LevelSelectionUImanager* ls = LevelSelectionUImanager::instance.get())
     if (ls->splashScreen) ls->splashScreen->setActive(false);
+  if (LoadingHelper* lh = LoadingHelper::instance.get()) lh->EnemyLoaded();
   if (GamePlayUIManager* hud = GamePlayUIManager::instance.get()) hud->DisableResponseAlerts();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/math/color.h"
 #include "replay/GhostLinks.h"
+#include "rider/CameraEffects.h"
 
 namespace ng {
 class RectTransform;
@@ -19,10 +20,6 @@ class Text;
 class Texture;
 }  // namespace ng
 
-// The end-of-race camera tilt starts when this is set (its camera comes with the result screen).
-struct CameraLerp {
-  static inline bool finished = false;
-};
 
 class TrackTarget : public ng::Component, public TrackTargetLink {
  public:
