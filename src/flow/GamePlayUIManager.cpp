@@ -17,6 +17,7 @@
 #include "replay/GhostLinks.h"
 #include "replay/GhostRecord.h"
 #include "replay/OpponentVehicle.h"
+#include "replay/ReplayManager.h"
 #include "rider/PlayerVehicle.h"
 #include "flow/GlobalValues.h"
 #include "platform/core/engine.h"
@@ -604,6 +605,24 @@ ng::SceneObject* GamePlayUIManager::blast(const std::shared_ptr<ng::Template>& p
   return copy;
 }
 
+// One line per finished race, for scripted runs read from outside: the place, the player's time, the
+// opponents' times as the race shows them (opponent 1 to 3) and the opponents shot down on the way.
+void GamePlayUIManager::logRaceResult(int place) {
+  RecordingManager* rm = RecordingManager::instance.get();
+  if (!rm) return;
+  std::string times;
+  for (size_t k = 0; k < 3; ++k) {
+    const float t = k < rm->opponentsFinishedTime.size() ? rm->opponentsFinishedTime[k] : 0.0f;
+    times += (k ? " " : "") + fmt::format("{:.2f}", t);
+  }
+  std::string down;
+  if (ReplayManager* replays = ReplayManager::instance.get())
+    for (const auto& v : replays->opponentVehicles)
+      if (v && v->isFullyDamaged) down += (down.empty() ? "" : " ") + std::to_string(v->characterNum);
+  ng::logf("Race result: place {}, time {:.2f}, opponents {}, shot down: {}", place, rm->playerFinishedTime, times,
+           down.empty() ? "none" : down);
+}
+
 void GamePlayUIManager::ShowGameWin(int rankNew) { startRoutine(ShowGameWinALert(rankNew)); }
 
 ng::Routine GamePlayUIManager::ShowGameWinALert(int rankNew) {
@@ -629,6 +648,7 @@ ng::Routine GamePlayUIManager::ShowGameWinALert(int rankNew) {
         if (RecordingManager* rm = RecordingManager::instance.get()) rm->playerFinishedTime = rec->finishedTime;
         break;
       }
+    logRaceResult(playerRank);
   }
   if (SoundManager::instance && !(recording && recording->recordsOpponent())) {
     setActive(gameplayInterface, false);

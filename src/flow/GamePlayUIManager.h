@@ -176,6 +176,7 @@ class GamePlayUIManager : public ng::Component {
   // ---- The outcome: the finish (place 1..4) and the crash.
   void ShowGameWin(int rankNew);
   ng::Routine ShowGameWinALert(int rankNew);
+  void logRaceResult(int place);
   ng::Routine DelayEffect(int rank);
   ng::Routine ShowGameLost();
   // A copy of the blast template at a point with the template's own rotation, every direct child pushed

@@ -26,6 +26,7 @@
 #include "rider/BodyTrigger.h"
 #include "rider/Bullet.h"
 #include "rider/CameraShake.h"
+#include "rider/FollowTyrePosition.h"
 #include "rider/SmoothFollow.h"
 #include "platform/render/camera.h"
 #include "services/SoundManager.h"
@@ -277,10 +278,70 @@ ng::Routine OpponentVehicle::HandleCrashEvent() {
   }
 }
 
-void OpponentVehicle::SetTrax(ng::Transform* t) {
-  (void)t;
+void OpponentVehicle::SetTrax(ng::SceneObject* t) {
+  if (count >= 0 && static_cast<size_t>(count) < traxs.size())
+    if (ng::SceneObject* follower = traxs[static_cast<size_t>(count)].get())
+      if (auto* f = follower->getComponent<FollowTyrePosition>()) f->target = t ? &t->transform() : nullptr;
   ++count;
+  if (t)
+    if (auto* r = t->getComponent<ng::MeshRenderer>()) transparentMaterial = r->sharedMaterial();
 }
+
+// ---------------------------------------------------------------- Fading the ghost's look
+
+void OpponentVehicle::setGhostAlpha(float alpha) {
+  for (const auto& m : transparentRenderers) {
+    if (!m) continue;
+    ng::Color c = m->color();
+    c.a = alpha;
+    m->setColor("_Color", c);
+  }
+}
+
+void OpponentVehicle::setGhostBlend(float mode) {
+  for (const auto& m : transparentRenderers) {
+    if (!m) continue;
+    m->setFloat("_Mode", mode);
+    m->setFloat("_SrcBlend", 5);
+    m->setFloat("_DstBlend", 10);
+    m->setFloat("_ZWrite", 0);
+    m->disableKeyword("_ALPHATEST_ON");
+    m->enableKeyword("_ALPHABLEND_ON");
+    m->disableKeyword("_ALPHAPREMULTIPLY_ON");
+    // Our renderer blends by the material's mode: every step of a fade draws blended, back to front.
+    m->setMode(ng::RenderMode::Transparent);
+    m->setRenderQueue(3000);
+  }
+  setGhostAlpha(alphaValue);
+}
+
+ng::Routine OpponentVehicle::HandleTransparent(float isOpaque) {
+  const float m = maxOpacityValue;
+  if (isOpaque == 1.0f && opponentHealth >= 0) {
+    while (maxOpacityValue >= alphaValue) {
+      alphaValue += m / (duration * 60.0f);
+      setGhostAlpha(alphaValue);
+      co_await ng::wait::frame();
+    }
+    alphaValue = maxOpacityValue;
+    setGhostBlend(0);
+    collisionFlag = 0;
+    ng::log("FinalltOpaque");
+  } else if (isOpaque == 0.0f && opponentHealth >= 0) {
+    while (collisionFlag != -2 && minmumOpacityValue < alphaValue) {
+      alphaValue -= m / (duration * 60.0f);
+      setGhostBlend(3);
+      co_await ng::wait::frame();
+    }
+  }
+}
+
+ng::Routine OpponentVehicle::ResetOpponentTag(ng::Handle<OpponentVehicle> opponent, float delay) {
+  co_await ng::wait::seconds(delay);
+  if (OpponentVehicle* o = opponent.get()) o->collisionFlag = -2;
+}
+
+void OpponentVehicle::HandleOppTransparent(float alpha) { (void)alpha; }
 
 // ---------------------------------------------------------------- The finish
 

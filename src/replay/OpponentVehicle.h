@@ -157,7 +157,14 @@ class OpponentVehicle : public Vehicle, public OpponentVehicleLink {
   }
 
   void Shoot();
-  void SetTrax(ng::Transform* t);
+  // Gives tyre-track follower `count` the object as its target and keeps the object's material.
+  void SetTrax(ng::SceneObject* t);
+  // The ghost look's fades: 1 fades in to full opacity, 0 fades out toward the minimum until
+  // ResetOpponentTag marks the opponent; other values do nothing.
+  ng::Routine HandleTransparent(float isOpaque);
+  // After `delay` seconds ends a running fade-out of `opponent` (if it still exists).
+  ng::Routine ResetOpponentTag(ng::Handle<OpponentVehicle> opponent, float delay);
+  void HandleOppTransparent(float alpha);
   // The boost display step: 1 shows the effect (and becomes 2), 0 hides it (and becomes -1); other values
   // change nothing.
   void boostStep();
@@ -187,6 +194,8 @@ class OpponentVehicle : public Vehicle, public OpponentVehicleLink {
  private:
   ng::Handle<ng::Collider> finish_;
   ng::Routine setUpRoutine();
+  void setGhostAlpha(float alpha);
+  void setGhostBlend(float mode);
   ng::Routine HandleCrashEvent();
   void destroyed();
 };

@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,61 @@ TEST(RaceRuns, HoldingAccelerateReachesTheFinishAndSavesTheWin) {
   EXPECT_EQ(ng::Prefs::getString("PlayerName", ""), "You");
   EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1", "Complete_Level_1"}));
   EXPECT_NE(run.log.find("Failed: User not authenticated!"), std::string::npos) << "a desktop never signs in";
+}
+
+// The race result line of a scripted Level1 race, read from outside: the place must be one more than
+// the number of opponents still in the race with a better time than the player's.
+struct RaceResult {
+  int place = 0;
+  double time = 0;
+  double opponents[3] = {};
+  std::set<int> shotDown;
+};
+
+RaceResult raceResult(const std::string& log) {
+  static const std::regex line(
+      R"(Race result: place (\d+), time ([0-9.]+), opponents ([0-9.]+) ([0-9.]+) ([0-9.]+), shot down: (none|[0-9 ]+))");
+  RaceResult r;
+  int lines = 0;
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it, ++lines) {
+    const std::smatch& m = *it;
+    r.place = std::stoi(m[1]);
+    r.time = std::stod(m[2]);
+    for (int k = 0; k < 3; ++k) r.opponents[k] = std::stod(m[3 + k]);
+    r.shotDown.clear();
+    if (m[6] != "none") {
+      std::istringstream in(m[6].str());
+      for (int k; in >> k;) r.shotDown.insert(k);
+    }
+  }
+  EXPECT_EQ(lines, 1) << "one result line per race";
+  return r;
+}
+
+TEST(RaceRuns, AGoodRaceWinsAndACarelessOneIsBeatenAsTheTimesSay) {
+  struct Case {
+    const char* script;
+    bool wins;
+  };
+  for (Case c : {Case{"race-good.input", true}, Case{"race-careless.input", false}}) {
+    SCOPED_TRACE(c.script);
+    GameRun run;
+    run.play(c.script, 1500, {"--scene", "Level1"});
+    ASSERT_EQ(run.exitCode, 0);
+    const RaceResult r = raceResult(run.log);
+    ASSERT_GE(r.place, 1);
+    EXPECT_GT(r.time, 0.0);
+    int ahead = 0;
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_GT(r.opponents[k - 1], 0.0) << "opponent " << k << " has a time";
+      if (!r.shotDown.count(k) && r.opponents[k - 1] < r.time) ++ahead;
+    }
+    EXPECT_EQ(r.place - 1, ahead) << run.log;
+    if (c.wins)
+      EXPECT_EQ(r.place, 1);
+    else
+      EXPECT_GT(r.place, 1);
+  }
 }
 
 TEST(RaceRuns, LettingGoBeforeTheKickerDropsTheBikeIntoThePitAndOpensTheLoseMenu) {

@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/graphic.h"
 #include "replay/Guns.h"
@@ -15,6 +17,7 @@
 #include "replay/ReplayManager.h"
 #include "replay/TrackTarget.h"
 #include "rider/Bullet.h"
+#include "rider/FollowTyrePosition.h"
 #include "rider/ProjectileMoveScript.h"
 #include "support/race_fixture.h"
 
@@ -242,3 +245,83 @@ TEST_F(Opponents, ShootingFirstVolleyAfterTheStayThenOnePerFireRateOfRealTime) {
 }
 
 }  // namespace
+
+// The ghost look fades in by max / (duration x 60) a frame and ends blended at full opacity; a fade-out
+// runs down to the minimum unless the opponent is marked first; other values and a wrecked opponent
+// (health below 0) change nothing.
+TEST_F(Opponents, TheGhostLookFadesInAndOutAndAMarkEndsAFadeOut) {
+  OpponentVehicle* v = vehicle(1);
+  auto look = ng::Material::create();
+  v->AddToList(look);
+  step();
+
+  v->alphaValue = 0.4f;
+  v->collisionFlag = 5;
+  v->startRoutine(v->HandleTransparent(1));
+  step(10);
+  EXPECT_GT(v->alphaValue, 0.5f);
+  EXPECT_LT(v->alphaValue, 0.65f);
+  EXPECT_FLOAT_EQ(look->color().a, v->alphaValue);
+  step(40);
+  EXPECT_FLOAT_EQ(v->alphaValue, 1.0f);
+  EXPECT_FLOAT_EQ(look->color().a, 1.0f);
+  EXPECT_EQ(look->getFloat("_Mode"), 0.0f);
+  EXPECT_EQ(look->renderQueue(), 3000);
+  EXPECT_TRUE(look->isKeywordEnabled("_ALPHABLEND_ON"));
+  EXPECT_EQ(v->collisionFlag, 0);
+
+  v->startRoutine(v->HandleTransparent(0));
+  step(60);
+  EXPECT_LE(v->alphaValue, 0.4f);
+  EXPECT_GT(v->alphaValue, 0.38f) << "the fade-out stops at the minimum";
+  EXPECT_EQ(look->getFloat("_Mode"), 3.0f);
+  EXPECT_FLOAT_EQ(look->color().a, v->alphaValue);
+
+  v->alphaValue = 1.0f;
+  v->startRoutine(v->HandleTransparent(0));
+  v->startRoutine(v->ResetOpponentTag(v, 0.1f));
+  stepSeconds(0.15f);
+  EXPECT_EQ(v->collisionFlag, -2);
+  const float held = v->alphaValue;
+  EXPECT_GT(held, 0.8f);
+  step(60);
+  EXPECT_FLOAT_EQ(v->alphaValue, held) << "the mark ended the fade-out";
+
+  struct Case {
+    float isOpaque;
+    int health;
+  };
+  for (Case c : {Case{0.5f, 100}, Case{2, 100}, Case{1, -1}, Case{0, -1}}) {
+    SCOPED_TRACE(c.isOpaque);
+    v->collisionFlag = 0;
+    v->alphaValue = 0.7f;
+    v->opponentHealth = c.health;
+    v->startRoutine(v->HandleTransparent(c.isOpaque));
+    step(5);
+    EXPECT_FLOAT_EQ(v->alphaValue, 0.7f);
+  }
+}
+
+TEST_F(Opponents, EachTrackGivesTheNextTyreMarkFollowerItsTarget) {
+  OpponentVehicle* v = vehicle(1);
+  ng::SceneObject* front = engine().createObject("FrontMark");
+  ng::SceneObject* rear = engine().createObject("RearMark");
+  auto* frontFollow = front->addComponent<FollowTyrePosition>();
+  auto* rearFollow = rear->addComponent<FollowTyrePosition>();
+  v->traxs = {front, rear};
+  ng::SceneObject* wheel = engine().createObject("Wheel");
+  auto* r = wheel->addComponent<ng::MeshRenderer>();
+  auto paint = ng::Material::create();
+  r->setSharedMaterial(paint);
+  ng::SceneObject* axle = engine().createObject("Axle");
+  v->SetTrax(wheel);
+  v->SetTrax(axle);
+  v->SetTrax(wheel);
+  EXPECT_EQ(frontFollow->target.get(), &wheel->transform());
+  EXPECT_EQ(rearFollow->target.get(), &axle->transform());
+  EXPECT_EQ(v->count, 3) << "a third track finds no follower and still counts";
+  EXPECT_EQ(v->transparentMaterial, paint) << "a target without a renderer keeps the last material";
+  wheel->transform().setPosition({4, 1, 0});
+  step();
+  EXPECT_NEAR(front->transform().position().x, 4.0f, 1e-5f);
+}
