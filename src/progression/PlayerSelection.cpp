@@ -290,6 +290,7 @@ void PlayerSelectionManager::ResetScalingOnOtherPlayers(int t) {
 }
 
 void PlayerSelectionManager::MainMenu() {
+  LevelSelectionUImanager::levelLoaded = false;
   if (LevelSelectionUImanager* overlay = LevelSelectionUImanager::instance.get()) ng::destroy(&overlay->object());
   PrefsTable::calledByPs.setInt(1);
   ng::engine().loadScene("FirstScene");

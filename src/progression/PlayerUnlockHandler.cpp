@@ -14,6 +14,7 @@
 #include "progression/PlayerData.h"
 #include "progression/PlayerSelection.h"
 #include "progression/PlayerStatsEnum.h"
+#include "rider/SelectedPlayerInitializer.h"
 
 NG_COMPONENT(PlayerUnlockHandler) {
   t.field("text_heading", &PlayerUnlockHandler::text_heading);
@@ -157,6 +158,7 @@ void PlayerUnlockHandler::OnUnlockButtonPressed(PlayerData* p, int n, bool isLoc
       }
     }
   }
+  if (PlayerModelSelection* models = PlayerModelSelection::instance.get()) models->ChangePlayerModelOnButtonClick(n - 1);
   if (PlayerSelectionManager* screen = PlayerSelectionManager::instance.get()) {
     screen->ChangeContentPositionOnSelectedPlayer(n);
     screen->ResetScalingOnOtherPlayers(n);

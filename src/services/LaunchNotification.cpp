@@ -44,6 +44,15 @@ NG_COMPONENT(LaunchNotification) {
   t.op("ShowDialogue", &LaunchNotification::ShowDialogue);
 }
 
+NG_COMPONENT(HubOpening) {
+  t.field("completedAfter", &HubOpening::completedAfter);
+  t.op("OnBgAnimationCompleted", &HubOpening::OnBgAnimationCompleted);
+}
+
+void HubOpening::OnBgAnimationCompleted() {
+  if (LaunchNotification* overlay = LaunchNotification::instance.get()) overlay->OnBgAnimationCompleted();
+}
+
 NG_COMPONENT(NotificationHandler) {
   t.op("TrackStatus", &NotificationHandler::TrackStatus);
   t.op("ImediateTrackStatus", &NotificationHandler::ImediateTrackStatus);
@@ -231,6 +240,8 @@ void LaunchNotification::LaunchUnlockAlert() {
   isUnlockAlertInProgess = 1;
   ng::logf("alert portrait {}", alertRefImg ? alertRefImg->object().name() : std::string("(none)"));
 
+  ng::logf("LaunchNotification: unlock alert for rider {} ({})", unlockPlayerIndex[static_cast<size_t>(displayCount)] + 1,
+           rider->playerName);
   if (ng::Text* name = name_unlockAler_Text.get()) name->setText(rider->playerName);
   if (ng::RectTransform* card = unlockAlert.get()) {
     card->object().setActive(true);

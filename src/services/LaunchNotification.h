@@ -91,6 +91,16 @@ class LaunchNotification : public ng::Component {
   bool rewardClosedSubscribed_ = false;
 };
 
+// The hub's opening: when its background animation has played (`completedAfter` seconds after entry,
+// before the level map can load a level), the kept overlay shows the queued alerts and offers the
+// daily reward.
+class HubOpening : public ng::Component {
+ public:
+  float completedAfter = 1.5f;
+  void onFirstFrame() override { invoke("OnBgAnimationCompleted", completedAfter); }
+  void OnBgAnimationCompleted();
+};
+
 class NotificationHandler : public ng::Component {
  public:
   int current_X_Value = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/ButtonHandler.h"
 #include "flow/GamePlayUIManager.h"
 #include "flow/RunnerScore.h"
 #include "platform/core/log.h"
@@ -261,6 +262,7 @@ ng::Routine FlipText::callZoomInAfterDelay() { co_await ng::wait::seconds(1.0); 
 // ---- Effects
 
 void Effects::onWake() {
+  ButtonHandler::isPressedable = true;
   if (ng::UiImage* p = play.get()) {
     playRectTransform = p->object().getComponent<ng::RectTransform>();
     playActualPos = p->transform().localPosition();
@@ -292,6 +294,7 @@ ng::Routine Effects::moveButtons() {
   co_await ng::wait::seconds(0.21);
   slideBack(upgradeRectTransform, upgradeActualPos);
   co_await ng::wait::seconds(0.3);
+  ButtonHandler::isPressedable = true;
 }
 
 // ---- PopUpEffect, Rotate, RotateCircle
