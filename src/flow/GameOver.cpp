@@ -45,6 +45,16 @@ std::string GameOver::placeCaption(int place) {
 
 int GameOver::panelLevel() { return GamePlayUIManager::selectedLevel < 1 ? 1 : GamePlayUIManager::selectedLevel; }
 
+std::array<int, 4> GameOver::tableOrder(int p, int level) {
+  std::array<int, 4> rows{};
+  if (p < 1 || p > 4) return rows;
+  const std::array<int, 3> o = RecordingManager::orderRow(level);
+  const int fastestFirst[3] = {o[2], o[1], o[0]};
+  int next = 0;
+  for (int r = 0; r < 4; ++r) rows[static_cast<size_t>(r)] = r == p - 1 ? 0 : fastestFirst[next++];
+  return rows;
+}
+
 void GameOver::setLabel(std::vector<ng::Handle<ng::Text>>& labels, int row, const std::string& text) {
   if (row < 0 || static_cast<size_t>(row) >= labels.size()) return;
   if (ng::Text* label = labels[static_cast<size_t>(row)].get()) label->setText(text);

@@ -2,6 +2,7 @@
 // The result panel of the persistent overlay: the four-row table of places, names and finish times, the
 // caption of the player's place, "You" with "Win" or "Lose", the skip offer after two losses in a row,
 // the distance labels the standings and the opponents write, and the level's best time.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class GameOver : public ng::Component {
   static std::string placeCaption(int place);
   // The level the panel reads: the race's level, and level 1 for a scene whose name gave none.
   static int panelLevel();
+  // Who sits in each row for the player's place p (1..4): 0 the player, else the opponent number; the
+  // opponents fill the other rows fastest first. All zeros for a place outside 1..4.
+  static std::array<int, 4> tableOrder(int p, int level);
 
   void onFirstFrame() override;
   void onDestroy() override;

@@ -1,11 +1,15 @@
 #include "replay/Podium.h"
 
+#include "flow/GameOver.h"
+#include "flow/GamePlayUIManager.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
+#include "replay/OpponentVehicle.h"
 #include "replay/RecordingManager.h"
+#include "replay/ReplayManager.h"
 #include "replay/TrackTarget.h"
 #include "rider/BikePos.h"
 #include "rider/CameraEffects.h"
@@ -18,6 +22,10 @@ NG_COMPONENT(RankPosHandler) {
   t.field("yPos", &RankPosHandler::yPos);
 }
 NG_COMPONENT(DummyDrag) {}
+NG_COMPONENT(PodiumLineUp) {
+  t.field("playerFigure", &PodiumLineUp::playerFigure);
+  t.field("delay", &PodiumLineUp::delay);
+}
 
 float DummyVehicle::columnHeight(int place) {
   const float reduction = place < 2 ? 0.0f : place == 2 ? 0.5f : 1.0f;
@@ -136,4 +144,38 @@ ng::Routine DummyDrag::kick() {
     if (ng::Rigidbody* rb = dummyRig.get()) rb->addForce({0, 0, 2500}, ng::ForceMode::Impulse);
   }
   co_await ng::wait::frame();
+}
+
+void PodiumLineUp::onFrame() {
+  if (started_) return;
+  GamePlayUIManager* hud = GamePlayUIManager::instance.get();
+  // The finish gives the HUD its place (a crash leaves none).
+  if (!hud || GamePlayUIManager::WIN_STATUS == Racing || hud->playerRank < 1 || hud->playerRank > 4) return;
+  started_ = true;
+  startRoutine(lineUp(hud->playerRank));
+}
+
+ng::Routine PodiumLineUp::lineUp(int place) {
+  co_await ng::wait::seconds(delay);
+  const std::array<int, 4> rows = GameOver::tableOrder(place, GameOver::panelLevel());
+  for (int r = 0; r < 4; ++r) {
+    const int who = rows[static_cast<size_t>(r)];
+    ng::SceneObject* figure = nullptr;
+    if (who == 0) {
+      figure = playerFigure.get();
+      // The player's figure starts where the bike is.
+      if (figure)
+        if (BikePos* bp = BikePos::instance.get()) figure->transform().setPosition(bp->transform().position());
+    } else if (ReplayManager* rp = ReplayManager::instance.get()) {
+      if (static_cast<size_t>(who) <= rp->opponentVehicles.size())
+        if (OpponentVehicle* v = rp->opponentVehicles[static_cast<size_t>(who - 1)].get()) figure = v->dummyOpp.get();
+    }
+    DummyVehicle* d = figure ? figure->getComponent<DummyVehicle>() : nullptr;
+    if (!d) {
+      ng::logf("PodiumLineUp: no figure for row {}", r + 1);
+      continue;
+    }
+    figure->setActive(true);
+    d->PlayAnimation(r + 1);
+  }
 }

@@ -63,3 +63,16 @@ class DummyDrag : public ng::Component {
  private:
   ng::Routine kick();
 };
+
+// The level's end-of-race binding: once the player has finished in a place, each participant's figure is
+// shown where its participant is and told its place as the result table gives it.
+class PodiumLineUp : public ng::Component {
+ public:
+  ng::Handle<ng::SceneObject> playerFigure;
+  float delay = 0.3f;
+  void onFrame() override;
+
+ private:
+  ng::Routine lineUp(int place);
+  bool started_ = false;
+};

@@ -49,8 +49,9 @@ TEST(GameLoop, FromTheHubThroughAWonRaceAndTheResultPanelBackToTheHub) {
   for (const auto& o : dump.at("objects")) {
     if (o.at("path") == "LevelSelectionUImanager") ++overlays;
     if (o.at("path") == "SoundManager") ++sounds;
-    if (o.at("path") == "LevelSelectionUImanager/ResultPanel" || o.at("path") == "LevelSelectionUImanager/Splash")
+    if (o.at("path") == "LevelSelectionUImanager/ResultPanel" || o.at("path") == "LevelSelectionUImanager/Splash") {
       EXPECT_FALSE(o.at("activeInHierarchy").get<bool>()) << o.at("path") << " hides back in the hub";
+    }
   }
   EXPECT_EQ(overlays, 1);
   EXPECT_EQ(sounds, 1);
