@@ -17,10 +17,9 @@
 
 namespace {
 
-const std::string kDamaged = [] {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/damaged";
-}();
+// From the source tree's absolute path: a compiler cache may turn __FILE__ into a path relative to the
+// build folder, which a test run from another folder does not find.
+const std::string kDamaged = std::string(NG_SOURCE_ASSETS_DIR) + "/../tests/platform/core/damaged";
 
 // One field of each kind a component can have.
 enum class Mode : uint8_t { A, B, C };

@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::string kGoldenDir = std::filesystem::path(__FILE__).parent_path().string() + "/golden";
+// From the source tree's absolute path (a compiler cache may make __FILE__ relative to the build folder).
+const std::string kGoldenDir = std::string(NG_SOURCE_ASSETS_DIR) + "/../tests/platform/ui/golden";
 
 class WindowMenuCalls final : public ng::Component {
  public:
