@@ -19,7 +19,8 @@ void TimeManager::onWake() {
 }
 
 void TimeManager::onDestroy() {
-  if (subscribed_) ng::engine().sceneLoaded.remove(this, &TimeManager::OnSceneLoaded);
+  if (subscribed_)
+    if (ng::Engine* e = ng::currentEngine()) e->sceneLoaded.remove(this, &TimeManager::OnSceneLoaded);
   subscribed_ = false;
 }
 
