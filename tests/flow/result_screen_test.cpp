@@ -300,10 +300,11 @@ TEST_F(ResultScreen, ARewardedSkipCompletesOnlyARaceLevel) {
 }
 
 TEST_F(ResultScreen, ASecondOverlayGoesAndAfterTheSettingsLoaderTheNextOneTakesOver) {
-  LevelSelectionUImanager* second = makeOverlay();
+  // A handle, since the copy's memory is gone once it has destroyed itself.
+  const ng::Handle<LevelSelectionUImanager> second(makeOverlay());
   step();
   EXPECT_EQ(LevelSelectionUImanager::instance.get(), overlay);
-  EXPECT_FALSE(second->handle()) << "the copy destroyed itself";
+  EXPECT_FALSE(second) << "the copy destroyed itself";
   ng::Prefs::setInt("calledByPs", 0);
   const ng::Handle<LevelSelectionUImanager> kept = overlay;
   // As a button does: during a frame, so the overlay goes at that frame's end and the hub loads next.
