@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
@@ -81,6 +82,14 @@ void addOptions(CLI::App& cli, Options& o) {
   cli.add_option("--ads", o.ads, "Rewarded videos of the local stand-in: fill (load and show), fail (every load fails) or never (loads never answer)")
       ->check(CLI::IsMember({"fill", "fail", "never"}));
   cli.add_flag("--signed-out", o.signedOut, "The game services refuse every sign-in");
+  cli.add_option("--now", o.now, "Start the game's clock at this local time, YYYY-MM-DDTHH:MM[:SS]")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            DateTime d;
+            return DateTime::parse(v, d) ? std::string()
+                                         : escapeControlBytes("not a date and time like 2025-04-30T10:00: " + v);
+          },
+          "DATETIME"));
   checkOptions(cli, o);
 }
 
@@ -111,6 +120,8 @@ int screenshotsNotWritten(Engine& engine) {
 void applyServiceOptions(const Options& o) {
   RewardedVideo::setFillByDefault(RewardedVideo::parseFill(o.ads).value_or(AdFill::Fill));
   GameServices::setSignedOutByDefault(o.signedOut);
+  DateTime start;
+  if (!o.now.empty() && DateTime::parse(o.now, start)) DateTime::setNow(start);
 }
 
 void applyRunOptions(Engine& engine, const Options& o) {

@@ -25,6 +25,8 @@ struct Options {
   // The rewarded-video stand-in's fill: "fill", "fail" or "never".
   std::string ads = "fill";
   bool signedOut = false;
+  // The local date and time the game's clock starts at ("2025-04-30T10:00"); empty: the system clock.
+  std::string now;
 };
 
 void addOptions(CLI::App& cli, Options& o);
