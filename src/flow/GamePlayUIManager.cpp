@@ -115,6 +115,9 @@ NG_COMPONENT(GamePlayUIManager) {
   t.op("ShowGameWinALertDelay", &GamePlayUIManager::ShowGameWinALertDelay);
   t.op("PlayEffect", &GamePlayUIManager::PlayEffect);
   t.op("WaitToRegenerateBike", &GamePlayUIManager::WaitToRegenerateBike);
+  t.field("replayButtons", &GamePlayUIManager::replayButtons);
+  t.op("ShowPlayerReply", &GamePlayUIManager::ShowPlayerReply);
+  t.op("CancelPlayerReply", &GamePlayUIManager::CancelPlayerReply);
 }
 
 namespace {
@@ -217,6 +220,7 @@ void GamePlayUIManager::onFirstFrame() {
   // The labels are written on the first frame too, whatever the values left by the last race.
   prevScore = score - 1;
   prevCoins = coinsCollected - 1;
+  subscribeReplayEvents();
 }
 
 // ---------------------------------------------------------------- Starting the race
@@ -721,4 +725,46 @@ ng::Routine GamePlayUIManager::ShowGameLost() {
   SoundManager::BgMusicVolume(0.0f);
   QmBridge::LaunchAdInterstitial();
   ng::log("......Crashed");
+}
+
+// ---------------------------------------------------------------- The player's replay
+
+void GamePlayUIManager::subscribeReplayEvents() {
+  setActive(replayButtons, false);
+  // Held by handle: the race control may outlive this HUD by a frame when the scenes go.
+  ng::Handle<GamePlayUIManager> self = this;
+  OnLevelCompleted.add([self] {
+    if (GamePlayUIManager* h = self.get()) setActive(h->replayButtons, true);
+  });
+  RecordingManager* rm = RecordingManager::instance.get();
+  if (!rm) return;
+  rm->OnPlayerReplayFinished.add([self] {
+    if (GamePlayUIManager* h = self.get()) h->On_PlayerReplay_Finished();
+  });
+  rm->OnPlayerReplayStarted.add([self] {
+    if (GamePlayUIManager* h = self.get()) h->On_PlayerReplay_Started();
+  });
+}
+
+void GamePlayUIManager::On_PlayerReplay_Started() {
+  ng::logf("REplay Started {}", RecordingManager::prevOpponentNum - 1);
+  SetActiveGamePlayInterface(false);
+  isPlayerReplayStarted = true;
+}
+
+void GamePlayUIManager::ShowPlayerReply() {
+  startRoutine(loadingTxtEffect());
+  setActive(blackBg, false);
+  if (RecordingManager* rm = RecordingManager::instance.get()) rm->ShowPlayerReplay();
+}
+
+void GamePlayUIManager::CancelPlayerReply() {
+  if (RecordingManager* rm = RecordingManager::instance.get()) rm->CancelPlayerReplay();
+}
+
+ng::Routine GamePlayUIManager::loadingTxtEffect() {
+  for (;;) {
+    co_await ng::wait::seconds(0.2);
+    loadingTxtIndex = (loadingTxtIndex + 1) % 4;
+  }
 }

@@ -207,6 +207,18 @@ class GamePlayUIManager : public ng::Component {
   // What the labels show (the label components take these).
   std::string scoreLabelText, coinLabelText, levelLabelText;
 
+  // ---- The player's replay after the race (the replay buttons).
+  // Shown once the level is completed: the replay and cancel buttons, outside the gameplay interface
+  // and the menus that the replay's start hides.
+  ng::Handle<ng::SceneObject> replayButtons;
+  int loadingTxtIndex = 0;
+  void ShowPlayerReply();
+  void CancelPlayerReply();
+  void On_PlayerReplay_Started();
+  void On_PlayerReplay_Finished() {}
+  ng::Routine loadingTxtEffect();
+  void subscribeReplayEvents();
+
  private:
   void startRace();
   void tweenMeter(float from, float to, float time);

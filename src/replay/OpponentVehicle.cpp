@@ -34,6 +34,8 @@
 NG_COMPONENT(OpponentAnimationHandler) {
   t.field("characterNumber", &OpponentAnimationHandler::characterNumber);
   t.field("leftRightAnimation", &OpponentAnimationHandler::leftRightAnimation);
+  t.field("ridingAnimation", &OpponentAnimationHandler::ridingAnimation);
+  t.field("leanFrontBackValues", &OpponentAnimationHandler::leanFrontBackValues);
 }
 NG_COMPONENT(OppGroundTrigger) {}
 NG_COMPONENT(FollowOpponentPosition) {
@@ -78,6 +80,12 @@ NG_COMPONENT(OpponentVehicle) {
 }
 
 // ---------------------------------------------------------------- Small parts
+
+void OpponentAnimationHandler::onFrame() {
+  if (!leftRightAnimation) return;
+  inputSteer = leanFrontBackValues;
+  applyLean(inputSteer);
+}
 
 void OpponentAnimationHandler::DestroySelf() {
   if (characterNumber != RecordingManager::prevOpponentNum) {

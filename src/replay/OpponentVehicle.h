@@ -17,6 +17,7 @@
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
 #include "replay/GhostLinks.h"
+#include "rider/AnimationHandler.h"
 #include "rider/PlayerVehicle.h"
 
 namespace ng {
@@ -29,18 +30,15 @@ class MeshRenderer;
 }  // namespace ng
 class ResetGunTransform;
 
-// The rider on an opponent's vehicle. Its crash and lean values are written by nothing in the game yet.
-class OpponentAnimationHandler : public ng::Component {
+// The rider on an opponent's vehicle: leans by its lean value while the model has the lean clips.
+class OpponentAnimationHandler : public AnimationHandler {
  public:
-  int characterNumber = 0;
-  float crashedValue = 0;
-  float leanFrontBackValues = 0;
-  bool leftRightAnimation = false;
-  float inputSteer = 0;
   float temp = 0;
-  void EnableAnimation() {}
-  void StopAnimation() {}
-  void OnDeactiveHelpScreen() {}
+  void onWake() override { SetAnimation(); }
+  void onFrame() override;
+  void EnableAnimation() { SetAnimation(); }
+  void StopAnimation() { setRidingSpeed(0); }
+  void OnDeactiveHelpScreen() { setRidingSpeed(1); }
   void DestroySelf();
 };
 

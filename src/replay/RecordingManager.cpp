@@ -18,6 +18,7 @@
 #include "replay/GhostReplay.h"
 #include "replay/StreamFileReader.h"
 #include "replay/Vesperine.h"
+#include "rider/SmoothFollow.h"
 
 NG_COMPONENT(RecordingManager) {
   t.field("targets", &RecordingManager::targets);
@@ -30,6 +31,8 @@ NG_COMPONENT(RecordingManager) {
   t.field("loadPlr", &RecordingManager::loadPlr);
   t.op("HelpScreenDeactived", &RecordingManager::HelpScreenDeactived);
   t.op("OnEnemyLoaded", &RecordingManager::OnEnemyLoaded);
+  t.op("ShowPlayerReplay", &RecordingManager::ShowPlayerReplay);
+  t.op("CancelPlayerReplay", &RecordingManager::CancelPlayerReplay);
 }
 
 namespace {
@@ -295,6 +298,7 @@ void RecordingManager::StartRecording(const std::string& name) {
     if (h) list.push_back(h.get());
   if (Vesperine* v = Vesperine::instance.get()) v->startRecording(list, name);
   ng::logf("{} is STARTED RECORDING {}", name, ng::Time::time());
+  ng::logf("Recording starts at frame {}", ng::Time::frameCount());
   if (list.empty()) ng::log("There is none Ghostable to record please assign it");
 }
 
@@ -344,10 +348,90 @@ ng::Routine RecordingManager::stopRecordingWithDelay() {
     ng::log("Saveddddddddd");
   } else {
     ng::log("playerFileName " + _playerFileName);
+    // The player's run becomes the replay's "playerFile": stopped and written with the timed save, as
+    // the recording mode does for its own file. Without a live run there is nothing to wait for.
+    if (!playerRecordingLive()) co_return;
+    playerSavePending_ = true;
+    co_await ng::wait::seconds(0.25);
+    StopRecording(_playerFileName);
+    startRoutine(SaveRecordingAfterDelay(_playerFileName, false, _playerFileName));
   }
 }
 
-void RecordingManager::Vesperine_instance_OnSaved(const std::string& name) { ng::log(name + " is saved"); }
+void RecordingManager::Vesperine_instance_OnSaved(const std::string& name) {
+  ng::log(name + " is saved");
+  if (name != _playerFileName || !playerSavePending_) return;
+  playerSavePending_ = false;
+  if (replayWaitsForSave_) {
+    replayWaitsForSave_ = false;
+    showPlayerReplayNow();
+  }
+}
+
+// ---------------------------------------------------------------- The player's replay
+
+void RecordingManager::ShowPlayerReplay() {
+  if (playerSavePending_) {
+    ng::log("RecordingManager: the replay waits for the player's run to be saved");
+    replayWaitsForSave_ = true;
+    return;
+  }
+  showPlayerReplayNow();
+}
+
+void RecordingManager::showPlayerReplayNow() {
+  isPlayerReplaying = true;
+  PlayerReplayStarted();
+  for (const auto& id : _opponents_UniqId)
+    if (isHeld(id)) StopReplaying(id);
+  stopHeldPlayer();
+  if (isOpponentRecording) {
+    LoadReplaying(opponentFileName(std::clamp(opponentRecordingNum, 1, 3)));
+  } else {
+    if (showOpponentReplay)
+      for (int k = 0; k < 3; ++k) LoadReplaying(_opponents_FileName[static_cast<size_t>(k)]);
+    // A missing or damaged run is logged by the load; the opponents then replay alone.
+    LoadReplaying(_playerFileName);
+  }
+  startRoutine(showPlayerReplayAfterDelay());
+}
+
+ng::Routine RecordingManager::showPlayerReplayAfterDelay() {
+  co_await ng::wait::seconds(0.5);
+  Vesperine* v = Vesperine::instance.get();
+  if (!v) co_return;
+  if (!_playerUniqId.empty()) v->startReplaying(_playerUniqId);
+  for (const auto& id : _opponents_UniqId)
+    if (!id.empty()) v->startReplaying(id);
+  for (const auto& id : _opponents_UniqId)
+    if (!id.empty()) v->pauseReplaying(id);
+  if (!_playerUniqId.empty()) v->pauseReplaying(_playerUniqId);
+  co_await ng::wait::seconds(0.5);
+  if (!(v = Vesperine::instance.get())) co_return;
+  if (!_playerUniqId.empty()) v->resumeReplaying(_playerUniqId);
+  for (const auto& id : _opponents_UniqId)
+    if (!id.empty()) v->resumeReplaying(id);
+  ng::logf("Player replay runs from frame {} at {}", ng::Time::frameCount(), ng::Time::time());
+}
+
+void RecordingManager::CancelPlayerReplay() {
+  if (!OnCancelReplay.empty()) OnCancelReplay.raise();
+  replayWaitsForSave_ = false;
+  for (const auto& id : _opponents_UniqId) StopReplaying(id);
+  StopReplaying(_playerUniqId);
+}
+
+void RecordingManager::onFrame() {
+  // The finish switches the race camera off; the replay is watched through it, so it stays on while
+  // the replay runs.
+  if (isPlayerReplaying)
+    if (SmoothFollow* follow = SmoothFollow::instance.get())
+      if (!follow->enabled()) follow->setEnabled(true);
+  if (!loadPlr) return;
+  loadPlr = false;
+  ShowPlayerReplay();
+  LoadReplaying("Level_1_1");
+}
 
 // ---------------------------------------------------------------- Leaving
 

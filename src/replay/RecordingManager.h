@@ -87,13 +87,26 @@ class RecordingManager : public ng::Component, public RecordingManagerLink {
   void OnEnemyLoaded();
   void Vesperine_instance_OnSaved(const std::string& name);
   void SaveOpponentsFinishedTimes() {}
-  void OppReplayFinished(const std::string& name) { OnOpponentReplayFinished.raise(name); }
+  void OppReplayFinished(const std::string& name) {
+    if (!OnOpponentReplayFinished.empty()) OnOpponentReplayFinished.raise(name);
+  }
+
+  // ---- The player's replay after the race: the run just ridden beside the three opponents.
+  void ShowPlayerReplay();
+  void CancelPlayerReplay();
+  void PlayerReplayStarted() {
+    if (!OnPlayerReplayStarted.empty()) OnPlayerReplayStarted.raise();
+  }
+  // True from the completion until the player's run is written under its name.
+  bool playerRunSavePending() const { return playerSavePending_; }
 
   // ---- What the ghost engine asks.
   std::string playerFileName() const override { return _playerFileName; }
   std::string opponentFileName(int k) const override;
   bool recordsOpponent() const override { return isOpponentRecording; }
-  void PlrReplayFinished() override { OnPlayerReplayFinished.raise(); }
+  void PlrReplayFinished() override {
+    if (!OnPlayerReplayFinished.empty()) OnPlayerReplayFinished.raise();
+  }
   std::string opponentUniqId(int k) const { return k >= 1 && k <= 3 ? _opponents_UniqId[k - 1] : ""; }
 
   // True while a live recording holds the player's name.
@@ -102,6 +115,7 @@ class RecordingManager : public ng::Component, public RecordingManagerLink {
   void onWake() override;
   void onFirstFrame() override;
   void onDestroy() override;
+  void onFrame() override;
 
   ng::Routine StartReplayingAfterDelay(std::string id);
   ng::Routine ResumeReplayingAfterDelay(std::string id);
@@ -116,6 +130,11 @@ class RecordingManager : public ng::Component, public RecordingManagerLink {
   bool isHeld(const std::string& id) const;
   void stopHeldOpponents();
   void stopHeldPlayer();
+  ng::Routine showPlayerReplayAfterDelay();
+  void showPlayerReplayNow();
+  // The player's run is being written; a replay asked for meanwhile waits for it.
+  bool playerSavePending_ = false;
+  bool replayWaitsForSave_ = false;
   ng::Handle<GamePlayUIManager> hud_;
   bool subscribed_ = false;
 };

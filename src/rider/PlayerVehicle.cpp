@@ -1,6 +1,7 @@
 #include "rider/PlayerVehicle.h"
 
 #include "platform/core/registry.h"
+#include "rider/AnimationHandler.h"
 
 NG_COMPONENT(PlayerVehicle) {
   t.field("characterName", &PlayerVehicle::characterName);
@@ -9,6 +10,10 @@ NG_COMPONENT(PlayerVehicle) {
   t.field("_xVel", &PlayerVehicle::_xVel);
   t.field("_yVel", &PlayerVehicle::_yVel);
   t.field("_zVel", &PlayerVehicle::_zVel);
+}
+
+void PlayerVehicle::onFirstFrame() {
+  if (ng::SceneObject* c = animationCharacter.get()) playerAnimChar = c->getComponent<ReplayPlayerAnimationHandler>();
 }
 
 void PlayerVehicle::onAfterFrame() {

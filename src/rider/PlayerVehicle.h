@@ -38,5 +38,7 @@ class PlayerVehicle : public Vehicle {
   ng::Handle<ng::Component> playerAnimChar;
 
   void SetTarget(ng::Transform* t) { target = t; }
+  // The replayed rider's animation handler on animationCharacter.
+  void onFirstFrame() override;
   void onAfterFrame() override;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
+#include "replay/RecordingManager.h"
 #include "rider/BikeController.h"
 
 NG_COMPONENT(SmoothFollow) {
@@ -67,7 +68,11 @@ void SmoothFollow::onAfterFrame() {
   currentRotationAngle = ng::mathf::lerpAngle(currentRotationAngle, wantedRotationAngle, rotationDamping * dt);
   currentHeight = ng::mathf::lerp(currentHeight, wantedHeight, heightDamping * dt);
 
-  if (status <= 0) {
+  // The player's replay is watched from the racing place: behind, above and looking at the ghost; the
+  // view's width and the time scale keep the race end's rules.
+  const RecordingManager* rm = RecordingManager::instance.get();
+  const bool replaying = rm && rm->isPlayerReplaying;
+  if (status <= 0 || replaying) {
     const ng::Quat yaw = ng::Quat::euler(0.0f, currentRotationAngle, 0.0f);
     ng::Vec3 p = target->position() - (yaw * ng::Vec3::forward()) * distance;
     p.y = currentHeight;
