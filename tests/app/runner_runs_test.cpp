@@ -31,9 +31,9 @@ struct RunnerRun {
   nlohmann::json dump;
   std::vector<std::string> analyticsIds;
 
-  void play(const std::string& script, int frames) {
+  void play(const std::string& script, int frames, const std::string& scene = "level1") {
     exitCode = wait(ngtest::spawnProgram(
-        NG_GAME_BINARY, {"--headless", "--scene", "level1", "--frames", std::to_string(frames), "--input",
+        NG_GAME_BINARY, {"--headless", "--scene", scene, "--frames", std::to_string(frames), "--input",
                          kShots + script, "--data-dir", dir.path(), "--dump-scene", dir.file("dump.json"), "--log",
                          dir.file("game.log")}));
     if (auto text = ng::files::readText(dir.file("dump.json"))) dump = nlohmann::json::parse(*text);
@@ -85,12 +85,25 @@ TEST(RunnerRuns, AStraightRideDiesOnTheBarrier) {
   EXPECT_NEAR(z, 898.0f, 3.0f) << "stopped at the barrier";
 }
 
+TEST(RunnerRuns, TheBossLevelFliesTheGreyCameraToTheBossAndBack) {
+  RunnerRun run;
+  run.play("runner-boss.input", 1400, "level2");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.object("CamTransition").at("active").get<bool>()) << "the trigger was used";
+  const nlohmann::json& head = run.object("WhirloBoss/BossBody");
+  ASSERT_FALSE(head.is_null());
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(head.at("rotation")[i].get<float>(), 0.0f, 0.5f) << "turned to face the rider";
+  EXPECT_FALSE(run.object("GrayScaleCamera").at("active").get<bool>()) << "the focus has ended";
+  EXPECT_EQ(run.object("Rider").at("position")[0].get<float>(), 0.0f) << "set in the middle of the road";
+}
+
 TEST(RunnerLevels, TheGeneratorGivesTheCommittedFilesAgain) {
   ngtest::TempDir out;
   std::filesystem::create_directories(out.file("scenes"));
   std::filesystem::create_directories(out.file("templates"));
   ASSERT_EQ(wait(ngtest::spawnProgram("/usr/bin/python3", {kAssets + "/../tools/make-runner-levels", out.path()})), 0);
-  for (const char* rel : {"scenes/level1.json", "templates/RunnerRider1.json", "templates/RunnerLandDust.json"}) {
+  for (const char* rel : {"scenes/level1.json", "scenes/level2.json", "templates/RunnerRider1.json",
+                          "templates/RunnerLandDust.json"}) {
     SCOPED_TRACE(rel);
     auto made = ng::files::readText(out.file(rel));
     auto shipped = ng::files::readText(kAssets + "/" + rel);
