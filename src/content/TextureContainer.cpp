@@ -13,3 +13,10 @@ NG_COMPONENT(TextureContainer) {
 }
 
 void TextureContainer::onWake() { instance = this; }
+
+std::shared_ptr<ng::Texture> TextureContainer::blastTextureFor(int characterNum, int k) const {
+  if (characterNum < 1 || static_cast<size_t>(characterNum) > oppBlastTexure.size() || k < 0) return nullptr;
+  const auto& list = oppBlastTexure[static_cast<size_t>(characterNum - 1)].blastTexture;
+  if (list.size() < 2 || static_cast<size_t>(k) >= list.size()) return nullptr;
+  return list[static_cast<size_t>(k)];
+}

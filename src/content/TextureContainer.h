@@ -26,5 +26,9 @@ class TextureContainer : public ng::Component {
 
   std::vector<OppBlastTexure> oppBlastTexure;
 
+  // Debris texture k (0 or 1) of the opponent with this character number; nullptr when there is no record
+  // for it or the record holds fewer than two textures, and then the debris keeps its own.
+  std::shared_ptr<ng::Texture> blastTextureFor(int characterNum, int k) const;
+
   void onWake() override;
 };

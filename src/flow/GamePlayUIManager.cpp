@@ -676,7 +676,7 @@ ng::Routine GamePlayUIManager::ShowGameLost() {
   if (TextureContainer* tc = TextureContainer::instance.get())
     if (tc->playerBlastTexture_1) {
       if (blastMaterial_1) blastMaterial_1->setMainTexture(tc->playerBlastTexture_1);
-      if (blastMaterial_2) blastMaterial_2->setMainTexture(tc->playerBlastTexture_2);
+      if (blastMaterial_2 && tc->playerBlastTexture_2) blastMaterial_2->setMainTexture(tc->playerBlastTexture_2);
     }
   ng::Time::setTimeScale(0.5f);
   WIN_STATUS = Ended;

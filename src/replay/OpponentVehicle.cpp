@@ -379,10 +379,8 @@ void OpponentVehicle::destroyed() {
         o.setTag("ignore");
         if (ng::MeshRenderer* mr = o.getComponent<ng::MeshRenderer>()) {
           const int j = ng::random().range(0, 2);
-          if (tc && characterNum >= 1 && static_cast<size_t>(characterNum - 1) < tc->oppBlastTexure.size()) {
-            const auto& list = tc->oppBlastTexure[static_cast<size_t>(characterNum - 1)].blastTexture;
-            if (static_cast<size_t>(j) < list.size()) mr->material().setMainTexture(list[static_cast<size_t>(j)]);
-          }
+          if (std::shared_ptr<ng::Texture> tex = tc ? tc->blastTextureFor(characterNum, j) : nullptr)
+            mr->material().setMainTexture(tex);
         }
         if (ng::Rigidbody* rb = o.getComponent<ng::Rigidbody>()) {
           const int x = ng::random().range(-1, 1);

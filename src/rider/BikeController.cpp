@@ -1,5 +1,7 @@
 #include "rider/BikeController.h"
 
+#include "content/TextureContainer.h"
+
 #include <algorithm>
 
 #include "replay/Guns.h"
@@ -130,7 +132,12 @@ void BikeController::onWake() {
   }
 }
 
+ng::Routine BikeController::setPlayerTexture() {
+  while (!TextureContainer::instance) co_await ng::wait::frame();
+}
+
 void BikeController::onFirstFrame() {
+  playerTextureWait = startRoutine("setPlayerTexture", setPlayerTexture());
   GamePlayUIManager* hud = GamePlayUIManager::instance.get();
   if (hud) hud->targetShootDur = gunfiringRate;
   gunTriggerStartPos.clear();

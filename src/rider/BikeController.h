@@ -143,6 +143,10 @@ class BikeController : public ng::Component {
 
   // Started by name at a crash: one frame later the lose sequence takes over.
   ng::Routine LoadGameOver();
+  // Waits frame by frame until a level's TextureContainer is published (a destroyed one reads as absent).
+  ng::Routine setPlayerTexture();
+  // The texture wait started at the first frame; reads as not running once a container was found.
+  ng::RoutineHandle playerTextureWait;
   ng::Routine recoil(std::vector<ng::Handle<ng::Transform>> parts, std::vector<ng::Vec3> rest, float rate);
   void InitConfig();
   void SetCollisions();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "content/Effects.h"
 #include "flow/AllEssentialReferences.h"
 #include "flow/FirstScreenManager.h"
 #include "flow/GameManager.h"
@@ -28,7 +29,10 @@
 #include "rider/Touchpad.h"
 
 namespace {
-bool tagged(const ng::Collision& c, std::string_view tag) { return c.collider && c.collider->compareTag(tag); }
+bool tagged(const ng::Collision& c, std::string_view tag) {
+  if (c.object) return c.object->compareTag(tag);
+  return c.collider && c.collider->compareTag(tag);
+}
 
 void show(const ng::Handle<ng::SceneObject>& o, bool on) {
   if (ng::SceneObject* p = o.get()) p->setActive(on);
@@ -325,6 +329,8 @@ void MovementController::onCollisionEnter(const ng::Collision& c) {
     }
   } else if (tagged(c, "slowboost")) {
     bloomLerpFlag = true;
+    // One glow flash of the road.
+    MatColorChangeScript::jumpFlag = true;
     setVelocity({v.x, v.y, 120.0f});
   }
   targetRotaion = towardNormal(c);
