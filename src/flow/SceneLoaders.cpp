@@ -30,13 +30,6 @@ NG_COMPONENT(SettingsSceneInitializer) {
 }
 NG_COMPONENT(LevelLoaderScript) {}
 NG_COMPONENT(Initializer) { t.field("mainParent", &Initializer::mainParent); }
-NG_COMPONENT(AllEssentialReferences) {
-  t.field("startPoint", &AllEssentialReferences::startPoint);
-  t.field("touchpad", &AllEssentialReferences::touchpad);
-  t.field("helpHand", &AllEssentialReferences::helpHand);
-  t.field("mainCamera", &AllEssentialReferences::mainCamera);
-  t.field("winEffect", &AllEssentialReferences::winEffect);
-}
 NG_COMPONENT(DonotDestroy) {}
 NG_COMPONENT(MakeLiveObject) {}
 NG_COMPONENT(LiveObject) {}

@@ -67,14 +67,6 @@ class Initializer : public ng::Component {
   void onFirstFrame() override;
 };
 
-class AllEssentialReferences : public ng::Component {
- public:
-  static inline ng::Handle<AllEssentialReferences> instance;
-  ng::Handle<ng::SceneObject> startPoint, touchpad, helpHand, mainCamera;
-  std::shared_ptr<ng::Template> winEffect;
-  void onWake() override { instance = this; }
-};
-
 // ---- Keep-alive holders.
 class DonotDestroy : public ng::Component {
  public:

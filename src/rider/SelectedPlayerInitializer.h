@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "rider/BikeRefHolder.h"
 
 namespace ng {
 class Template;
@@ -30,14 +31,6 @@ class SelectedPlayerInitializer : public ng::Component {
 
   void onWake() override;
   void onFirstFrame() override;
-};
-
-class BikeRefHolder : public ng::Component {
- public:
-  static inline ng::Handle<BikeRefHolder> instance;
-  ng::Handle<ng::SceneObject> BikeRotate, PlayerMainBody, character_Mesh, Dummy, bike_Chain, motorCycleRef,
-      motorCycle_frontWheel, motorCycle_rearWheel, chainParticles;
-  void onWake() override { instance = this; }
 };
 
 class PlayerModelSelection : public ng::Component {

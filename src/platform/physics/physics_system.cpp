@@ -93,7 +93,12 @@ PhysicsSystem* PhysicsSystem::current() {
   return s;
 }
 
-void PhysicsSystem::onSceneUnloading() { quiet_ = true; }
+void PhysicsSystem::onSceneUnloading() {
+  quiet_ = true;
+  // Gravity that game code wrote belongs to its scene: a single load starts again at the world's default
+  // (untouched when it already is, so the bodies are left as they were).
+  if (world_->gravity() != PhysicsWorld::defaultGravity()) setGravity(toNg(PhysicsWorld::defaultGravity()));
+}
 void PhysicsSystem::endFrame() { quiet_ = false; }
 void PhysicsSystem::onQuit() { quiet_ = true; }
 

@@ -56,6 +56,7 @@ class PhysicsWorld {
   // ---- Gravity.
   void setGravity(const btVector3& g);
   btVector3 gravity() const { return gravity_; }
+  static btVector3 defaultGravity() { return btVector3(0, -9.81f, 0); }
 
   // ---- Stepping: exactly one step of dt seconds.
   void step(float dt);
@@ -83,7 +84,7 @@ class PhysicsWorld {
   std::unique_ptr<Filter> filter_;
   std::array<uint32_t, 32> collideMask_;
   std::unordered_set<uint64_t> ignoredPairs_;
-  btVector3 gravity_{0, -9.81f, 0};
+  btVector3 gravity_ = defaultGravity();
   uint32_t nextId_ = 1;
   uint64_t steps_ = 0;
 };
