@@ -3,6 +3,7 @@
 // buttons' own hit tests and steps over the bare per-frame dispatch. The interface's own layout and
 // pointer pass over 1,000 rectangles is in both and is measured by BM_TouchButtonsBareBaseline, which
 // has the empty components without any interface.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -26,12 +27,7 @@ class EmptyEveryFrame : public ng::Component {
 };
 NG_COMPONENT(EmptyEveryFrame) {}
 
-ng::EngineOptions benchOptions() {
-  ng::EngineOptions o;
-  o.headless = true;
-  o.openPrefs = false;
-  return o;
-}
+ng::EngineOptions benchOptions() { return ngbench::headlessOptions(); }
 
 // A 40 x 25 grid of 30 x 20 rectangles on an unscaled canvas, each with a component of type T; the
 // pointer is held over one of them.

@@ -2,6 +2,7 @@
 // timetables, the per-frame movers, the rollers and the door, each chain writing its pose), against the
 // same frame with every hazard asleep (disabled before its first frame, so no chain ever starts). The
 // triggers, the track, the bike and the HUD are in both, so the ratio is what the hazards themselves cost.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include "content/CannonShoot.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-ng::EngineOptions benchOptions() {
-  ng::EngineOptions o;
-  o.headless = true;
-  o.openPrefs = false;
-  return o;
-}
+ng::EngineOptions benchOptions() { return ngbench::headlessOptions(); }
 
 template <typename T>
 int setAll(bool on) {

@@ -2,6 +2,7 @@
 // rays and velocity rule over its five bodies, the follow camera, the physics steps, the interface
 // layout and the particles), against the engine's empty frame (the same systems, no objects): the ratio
 // is what a race adds to the core's frame. The level is started again before the bike runs out of track.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,14 +16,8 @@
 #include "rider/BikeController.h"
 
 namespace {
-ng::EngineOptions benchOptions() {
-  ng::EngineOptions o;
-  o.headless = true;
-  o.openPrefs = false;
-  // Each ride sends its level events to the analytics file: keep them out of the player's data folder.
-  o.dataDir = (std::filesystem::temp_directory_path() / "nitroghost-bench").string();
-  return o;
-}
+// Each ride sends its level events to the analytics file: keep them out of the player's data folder.
+ng::EngineOptions benchOptions() { return ngbench::headlessOptionsWithScratchData(); }
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // scenery sets leapfrogging, the ramp pool laid ahead and freed behind, the banner section), against the
 // same ride over as many pieces laid by hand at the start, with the managers parked. The machinery beside
 // the track, the bike and the HUD are in both, so the ratio is what the repeating track itself costs.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,12 +17,7 @@
 
 namespace {
 
-ng::EngineOptions benchOptions() {
-  ng::EngineOptions o;
-  o.headless = true;
-  o.openPrefs = false;
-  return o;
-}
+ng::EngineOptions benchOptions() { return ngbench::headlessOptions(); }
 
 constexpr int kFramesPerRide = 60 * 60;
 // A minute of held ride covers about 2.3 km: twelve 200 m sets and, at three 40 m ramps every ~290 m,

@@ -1,6 +1,7 @@
 // One riding frame of the runner level "level1", headless (the rider's thrust routines, steering and
 // pads, the sensors, the camera rig, the physics steps and the interface), against the engine's empty
 // frame. The level is started again, and play pressed, before the ride reaches the barrier.
+#include "bench_support.h"
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,13 +12,7 @@
 #include "rider/MovementController.h"
 
 namespace {
-ng::EngineOptions benchOptions() {
-  ng::EngineOptions o;
-  o.headless = true;
-  o.openPrefs = false;
-  o.dataDir = (std::filesystem::temp_directory_path() / "nitroghost-bench").string();
-  return o;
-}
+ng::EngineOptions benchOptions() { return ngbench::headlessOptionsWithScratchData(); }
 
 bool startRide(ng::Engine& engine) {
   if (!engine.loadSceneNow("level1")) return false;
