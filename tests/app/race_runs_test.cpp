@@ -14,6 +14,7 @@
 
 #include "platform/io/files.h"
 #include "platform/prefs/prefs.h"
+#include "scripted_run.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -21,55 +22,12 @@ namespace {
 
 const std::string kShots = std::string(NG_SOURCE_ASSETS_DIR) + "/../docs/shots/";
 
-int runGame(const std::vector<std::string>& args) {
-  pid_t pid = ngtest::spawnProgram(NG_GAME_BINARY, args);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
-struct GameRun {
-  ngtest::TempDir dir;
-  int exitCode = -1;
-  nlohmann::json dump;
-  std::vector<std::string> analyticsIds;
-  std::string log;
-
+struct GameRun : ngtest::ScriptedRun {
   void play(const std::string& script, int frames, std::vector<std::string> extra = {}) {
     // The race scripts play Level1 from its first frame; the build itself starts on the level map.
-    std::vector<std::string> args = {"--headless", "--scene", "Level1", "--frames", std::to_string(frames), "--input", kShots + script,
-                                     "--data-dir", dir.path(), "--dump-scene", dir.file("dump.json"),
-                                     "--log", dir.file("game.log")};
+    std::vector<std::string> args = {"--headless", "--scene", "Level1", "--frames", std::to_string(frames), "--input", kShots + script};
     args.insert(args.end(), extra.begin(), extra.end());
-    exitCode = runGame(args);
-    if (auto text = ng::files::readText(dir.file("dump.json"))) dump = nlohmann::json::parse(*text);
-    if (auto text = ng::files::readText(dir.file("analytics.jsonl"))) {
-      size_t at = 0;
-      while (at < text->size()) {
-        size_t end = text->find('\n', at);
-        if (end == std::string::npos) end = text->size();
-        if (end > at) analyticsIds.push_back(nlohmann::json::parse(text->substr(at, end - at)).at("id"));
-        at = end + 1;
-      }
-    }
-    log = ng::files::readText(dir.file("game.log")).value_or("");
-    ng::Prefs::open(dir.file("prefs.db"));
-  }
-  ~GameRun() { ng::Prefs::close(); }
-
-  const nlohmann::json* object(const std::string& path) const {
-    for (const auto& o : dump.at("objects"))
-      if (o.at("path") == path) return &o;
-    return nullptr;
-  }
-  bool anyNamed(const std::string& name) const {
-    for (const auto& o : dump.at("objects"))
-      if (o.at("name") == name) return true;
-    return false;
-  }
-  bool activeAt(const std::string& path) const {
-    const nlohmann::json* o = object(path);
-    return o && o->at("activeInHierarchy").get<bool>();
+    run(args);
   }
 };
 
@@ -165,7 +123,7 @@ TEST(RaceRuns, LettingGoBeforeTheKickerDropsTheBikeIntoThePitAndOpensTheLoseMenu
   EXPECT_TRUE(run.activeAt("HUD/LoseMenu/PlayerCrashedText"));
   EXPECT_FALSE(run.activeAt("HUD/LoseMenu/PlayerHitText"));
   EXPECT_FALSE(run.activeAt("HUD/LoseMenu/SkipButton")) << "one crash is not yet two losses in a row";
-  EXPECT_TRUE(run.object("Main Camera/body trigger")) << "the crash sounds play at the listener";
+  EXPECT_TRUE(run.find("Main Camera/body trigger")) << "the crash sounds play at the listener";
   EXPECT_TRUE(run.anyNamed("BlastPieces"));
   for (const char* key : kOutcomeKeys) EXPECT_FALSE(ng::Prefs::hasKey(key)) << key;
   EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1"}));
@@ -188,7 +146,7 @@ TEST(RaceRuns, TwoCrashesThenAWatchedVideoSkipTheLevel) {
   EXPECT_FALSE(ng::Prefs::hasKey("runningScore")) << "a skip saves no running score";
   EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1", "Start_Level_1", "Complete_Level_1"}));
   EXPECT_FALSE(run.activeAt("HUD/LoseMenu/SkipButton")) << "the skip button hides once it has skipped";
-  EXPECT_FALSE(run.object("RewardedVideoOverlay")) << "the video closed";
+  EXPECT_FALSE(run.find("RewardedVideoOverlay")) << "the video closed";
 }
 
 TEST(RaceRuns, WithNoVideoToShowTheSkipButtonOpensTheAlertAndNothingIsSaved) {

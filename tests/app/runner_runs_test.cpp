@@ -11,6 +11,7 @@
 
 #include "platform/io/files.h"
 #include "platform/prefs/prefs.h"
+#include "scripted_run.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -19,42 +20,9 @@ namespace {
 const std::string kAssets = NG_SOURCE_ASSETS_DIR;
 const std::string kShots = kAssets + "/../docs/shots/";
 
-int wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
-struct RunnerRun {
-  ngtest::TempDir dir;
-  int exitCode = -1;
-  nlohmann::json dump;
-  std::vector<std::string> analyticsIds;
-
+struct RunnerRun : ngtest::ScriptedRun {
   void play(const std::string& script, int frames, const std::string& scene = "level1") {
-    exitCode = wait(ngtest::spawnProgram(
-        NG_GAME_BINARY, {"--headless", "--scene", scene, "--frames", std::to_string(frames), "--input",
-                         kShots + script, "--data-dir", dir.path(), "--dump-scene", dir.file("dump.json"), "--log",
-                         dir.file("game.log")}));
-    if (auto text = ng::files::readText(dir.file("dump.json"))) dump = nlohmann::json::parse(*text);
-    if (auto text = ng::files::readText(dir.file("analytics.jsonl"))) {
-      size_t at = 0;
-      while (at < text->size()) {
-        size_t end = text->find('\n', at);
-        if (end == std::string::npos) end = text->size();
-        if (end > at) analyticsIds.push_back(nlohmann::json::parse(text->substr(at, end - at)).at("id"));
-        at = end + 1;
-      }
-    }
-    ng::Prefs::open(dir.file("prefs.db"));
-  }
-  ~RunnerRun() { ng::Prefs::close(); }
-
-  const nlohmann::json& object(const std::string& path) const {
-    for (const auto& o : dump.at("objects"))
-      if (o.at("path") == path) return o;
-    static const nlohmann::json none;
-    return none;
+    run({"--headless", "--scene", scene, "--frames", std::to_string(frames), "--input", kShots + script});
   }
 };
 
@@ -101,7 +69,7 @@ TEST(RunnerLevels, TheGeneratorGivesTheCommittedFilesAgain) {
   ngtest::TempDir out;
   std::filesystem::create_directories(out.file("scenes"));
   std::filesystem::create_directories(out.file("templates"));
-  ASSERT_EQ(wait(ngtest::spawnProgram("/usr/bin/python3", {kAssets + "/../tools/make-runner-levels", out.path()})), 0);
+  ASSERT_EQ(ngtest::exitStatus(ngtest::spawnProgram("/usr/bin/python3", {kAssets + "/../tools/make-runner-levels", out.path()})), 0);
   for (const char* rel : {"scenes/level1.json", "scenes/level2.json", "templates/RunnerRider1.json",
                           "templates/RunnerLandDust.json"}) {
     SCOPED_TRACE(rel);
