@@ -56,21 +56,7 @@ void hazardFrame(benchmark::State& state, bool awake) {
     ng::logging::setQuiet(false);
     return;
   }
-  constexpr int kFramesPerRide = 1200;
-  int frames = 0;
-  for (auto _ : state) {
-    if (++frames == kFramesPerRide) {
-      state.PauseTiming();
-      frames = 0;
-      const bool ok = startGallery(engine, awake) > 0;
-      state.ResumeTiming();
-      if (!ok) {
-        state.SkipWithError("HazardGallery did not start again");
-        break;
-      }
-    }
-    engine.step();
-  }
+  ngbench::stepRides(state, engine, 1200, [&] { return startGallery(engine, awake) > 0; }, "HazardGallery did not start again");
   state.counters["hazards"] = hazards;
   ng::logging::setQuiet(false);
 }

@@ -56,21 +56,7 @@ static void raceFrames(benchmark::State& state, bool opponents) {
     return;
   }
   // About 20 s of racing fit on the track.
-  constexpr int kFramesPerRide = 1200;
-  int frames = 0;
-  for (auto _ : state) {
-    if (++frames == kFramesPerRide) {
-      state.PauseTiming();
-      frames = 0;
-      const bool ok = startRide(engine, opponents);
-      state.ResumeTiming();
-      if (!ok) {
-        state.SkipWithError("Level1 did not start again");
-        break;
-      }
-    }
-    engine.step();
-  }
+  ngbench::stepRides(state, engine, 1200, [&] { return startRide(engine, opponents); }, "Level1 did not start again");
   if (BikeController* bike = BikeController::instance.get())
     state.counters["bike_x"] = bike->bodyTransform().position().x;
   ng::logging::setQuiet(false);

@@ -33,21 +33,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
     ng::logging::setQuiet(false);
     return;
   }
-  constexpr int kFramesPerRide = 500;
-  int frames = 0;
-  for (auto _ : state) {
-    if (++frames == kFramesPerRide) {
-      state.PauseTiming();
-      frames = 0;
-      const bool ok = startRide(engine);
-      state.ResumeTiming();
-      if (!ok) {
-        state.SkipWithError("level1 did not start again");
-        break;
-      }
-    }
-    engine.step();
-  }
+  ngbench::stepRides(state, engine, 500, [&] { return startRide(engine); }, "level1 did not start again");
   if (MovementController* m = MovementController::instance.get()) state.counters["rider_z"] = m->transform().position().z;
   ng::logging::setQuiet(false);
 }
