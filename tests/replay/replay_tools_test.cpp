@@ -226,10 +226,10 @@ class LapTest : public GhostTest {
   GoalController* goal = nullptr;
   ng::SceneObject* car = nullptr;
   ng::SceneObject* bike = nullptr;
-  void buildLap() {
+  void buildLap(const std::string& saveName = "Lap") {
     auto b = build(R"({"objects": [
         {"name": "Goal", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 4, 4]},
-          {"type": "GoalController", "targets": [{"ref": "Car"}], "saveName": "Lap"}]},
+          {"type": "GoalController", "targets": [{"ref": "Car"}], "saveName": ")" + saveName + R"("}]},
         {"name": "Car", "tag": "Car", "position": [-5, 0, 0], "components": [{"type": "Ghostable", "id": "BikeFrame"},
           {"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "BoxCollider"}]},
         {"name": "Bike", "tag": "Player", "position": [-5, 0, 2], "components": [
@@ -288,6 +288,19 @@ TEST_F(LapTest, EachLapReplaysTheSavedFileOrTheNullReplayAndRecordsAgain) {
       if (o) engine().destroyImmediate(o.get());
     step();
   }
+}
+
+// The name is a file name under the replay folder, never a way out of it.
+TEST_F(LapTest, ANameThatLeavesTheReplayFolderReadsNoFile) {
+  // The file the name would reach by going up and back down.
+  writeGhost(persistentFile("Lap"), bikeFile("Lap", 5));
+  buildLap("../AllReplays/Lap");
+  ng::LogCapture log;
+  pass(car);
+  pass(car);
+  EXPECT_TRUE(log.contains("cannot name a file"));
+  EXPECT_TRUE(GhostReplayHandler::recordedObjects.empty());
+  EXPECT_TRUE(goal->uniqueID.empty());
 }
 
 // ---------------------------------------------------------------- Followers
