@@ -201,10 +201,20 @@ TEST_F(RiderAnimationTest, TheInputAxisVariantLeansWithTheArrowKeys) {
 }
 
 TEST_F(RiderAnimationTest, TheShippedRidersCarryTheRidingAndLeanClips) {
-  for (const char* path : {"templates/RaceBike.json", "templates/OpponentBike1.json", "templates/OpponentBike2.json",
-                           "templates/OpponentBike3.json"}) {
-    SCOPED_TRACE(path);
-    ng::SceneObject* root = ng::instantiate(ng::Assets::load<ng::Template>(path));
+  // The race riders have a standing pose, played as they wake until the riding clip takes over on the
+  // first frame; the opponents' riders have none (it would hold them standing, as nothing of theirs
+  // plays the riding clip once it has been replaced).
+  struct Case {
+    const char* path;
+    bool standing;
+  } cases[] = {{"templates/RaceBike.json", true},     {"templates/RaceRider2.json", true},
+               {"templates/RaceRider3.json", true},   {"templates/RaceRider4.json", true},
+               {"templates/RaceRider5.json", true},   {"templates/RaceRider6.json", true},
+               {"templates/OpponentBike1.json", false}, {"templates/OpponentBike2.json", false},
+               {"templates/OpponentBike3.json", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ng::SceneObject* root = ng::instantiate(ng::Assets::load<ng::Template>(c.path));
     ASSERT_NE(root, nullptr);
     auto* handler = root->getComponentInChildren<AnimationHandler>();
     ASSERT_NE(handler, nullptr);
@@ -214,9 +224,31 @@ TEST_F(RiderAnimationTest, TheShippedRidersCarryTheRidingAndLeanClips) {
     for (const char* name : {"RIDING", "LEFT", "RIGHT"}) EXPECT_TRUE(anim->has(name)) << name;
     EXPECT_NE(handler->leanLeft, nullptr);
     EXPECT_NE(handler->leanRight, nullptr);
+    EXPECT_EQ(anim->has("STANDING"), c.standing);
+    EXPECT_EQ(anim->isPlaying("STANDING"), c.standing);
+    // Every bone the standing pose moves is on the model.
+    if (const ng::AnimationState* s = anim->state("STANDING"))
+      for (const std::string& p : s->clip()->paths()) EXPECT_NE(anim->transform().find(p), nullptr) << p;
+    step();
+    if (c.standing) EXPECT_TRUE(anim->isPlaying("RIDING"));
+    EXPECT_FALSE(anim->isPlaying("STANDING"));
     ng::destroy(root);
     step();
   }
+}
+
+// The runner rider's celebration moves the parts of the body under "PlayerMainBody".
+TEST_F(RiderAnimationTest, TheCelebrationClipMovesTheRunnerRidersBody) {
+  std::string error;
+  auto take = ng::Assets::tryLoad<ng::AnimationClip>("anim/rider_take_001.json", error);
+  ASSERT_TRUE(take) << error;
+  EXPECT_EQ(take->name, "Take 001");
+  ng::SceneObject* root = ng::instantiate(ng::Assets::load<ng::Template>("templates/RunnerRider1.json"));
+  ASSERT_NE(root, nullptr);
+  ng::Transform* body = root->transform().find("BikeRotate/PlayerMainBody");
+  ASSERT_NE(body, nullptr);
+  ASSERT_FALSE(take->paths().empty());
+  for (const std::string& p : take->paths()) EXPECT_NE(body->find(p), nullptr) << p;
 }
 
 }  // namespace
