@@ -8,6 +8,7 @@
 
 #include "content/Scenery.h"
 #include "content_fixture.h"
+#include "flow/GlobalValues.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
 #include "platform/tween/tween.h"
@@ -350,6 +351,40 @@ TEST_F(Scenery, AnEagleTiltsItsBranchAndIsGoneLater) {
   EXPECT_TRUE(h);
   stepSeconds(0.6f);
   EXPECT_FALSE(h) << "removed 3.5 s after it flew in";
+}
+
+TEST_F(Scenery, TheLookAtSignScalesByTheRidersLaneOnceTheGameStarted) {
+  struct Row {
+    float riderX;
+    ng::Vec3 scale;  // what it settles on
+  };
+  const std::vector<Row> rows = {
+      {0, {0.1f, 0.2f, 0.3f}},     {6, {0.115f, 0.112f, 0.3f}},  {-6, {0.115f, 0.112f, 0.3f}},
+      {9, {0.15f, 0.12f, 0.3f}},   {-9, {0.15f, 0.12f, 0.3f}},   {8.55f, {0.1f, 0.2f, 0.3f}},
+  };
+  ng::SceneObject* cam = at("Camera", {0, 5, -10});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.riderX);
+    ng::SceneObject* rider = at("Rider", {r.riderX, 0, 0});
+    ng::SceneObject* sign = at("Sign", {0, 2, 10});
+    sign->transform().setLocalScale({0.2f, 0.2f, 0.3f});
+    auto* l = sign->addComponent<LookAtScript>();
+    l->Player = rider;
+    l->mainCamera = cam;
+    l->turnScaling = true;
+    GlobalValues::gameStarted = false;
+    step(30);
+    EXPECT_EQ(sign->transform().localScale(), (ng::Vec3{0.2f, 0.2f, 0.3f})) << "waits for the game";
+    GlobalValues::gameStarted = true;
+    stepSeconds(3.0f);
+    EXPECT_LT(ng::distance(sign->transform().localScale(), r.scale), 1e-3f);
+    // It faces the camera.
+    const ng::Vec3 toCam = cam->transform().position() - sign->transform().position();
+    EXPECT_LT(ng::angle(sign->transform().forward(), toCam), 0.5f);
+    GlobalValues::gameStarted = false;
+    ng::destroyImmediate(sign);
+    ng::destroyImmediate(rider);
+  }
 }
 
 // ---------------------------------------------------------------- missing references
