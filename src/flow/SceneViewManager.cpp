@@ -276,7 +276,12 @@ void StartingRoadsInitializer::onFirstFrame() {
     // The looper may have had its first frame already: lay the handed list out in either order.
     l->layOut();
   }
-  if (actualRoadSet) actualRoadSet->setActive(false);
+  // The real road waits for play only behind the home screen: a scene that opens straight into play
+  // (a restart) never passes `switchToGameplay`, which is what shows it again, and the rider would
+  // fall through the missing road at once.
+  SceneViewManager* view = SceneViewManager::instance.get();
+  const bool straightIntoPlay = view && view->showMainScreen != 1;
+  if (actualRoadSet && !straightIntoPlay) actualRoadSet->setActive(false);
 }
 
 void StartingRoadsTrigger::onFirstFrame() {

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,24 @@ TEST(RunnerRuns, SteeringPastTheBarrierCompletesTheLevel) {
   ASSERT_FALSE(rider.is_null());
   EXPECT_GT(rider.at("position")[2].get<float>(), 1400.0f) << "past the level distance";
   EXPECT_TRUE(run.object("Rider/Lean").at("activeInHierarchy").get<bool>());
+  // The ride steered right takes the score circles on its line and leaves those in the middle.
+  for (int i = 3; i <= 6; ++i)
+    EXPECT_FALSE(run.find("ScoreCircles/ScorePoint" + std::to_string(i) + "/RunnerScoreCircle")) << i;
+  EXPECT_TRUE(run.find("ScoreCircles/ScorePoint2/RunnerScoreCircle"));
+  // The road is the spawner's: six pieces of five tiles from z -200 to 2700. The tiles the rider has left
+  // have leapt ahead of it, so more tiles lie ahead than were laid there.
+  const float riderZ = rider.at("position")[2].get<float>();
+  int pieces = 0, ahead = 0, laidAhead = 0;
+  for (const auto& o : run.dump.at("objects")) {
+    const std::string path = o.at("path");
+    if (path.rfind("ActualRoadSet/RunnerRoad", 0) != 0) continue;
+    const size_t slash = path.find('/', 14);
+    if (slash == std::string::npos) ++pieces;
+    else if (path.find('/', slash + 1) == std::string::npos && o.at("position")[2].get<float>() > riderZ) ++ahead;
+  }
+  for (int k = -2; k <= 27; ++k) laidAhead += 100.0f * static_cast<float>(k) > riderZ;
+  EXPECT_EQ(pieces, 6);
+  EXPECT_GT(ahead, laidAhead);
 }
 
 TEST(RunnerRuns, AStraightRideDiesOnTheBarrier) {
@@ -51,11 +71,21 @@ TEST(RunnerRuns, AStraightRideDiesOnTheBarrier) {
   EXPECT_TRUE(run.object("Rider/Lean/RunnerRider1/Dummy").is_null()) << "the ragdoll left the rider";
   const float z = run.object("Rider").at("position")[2].get<float>();
   EXPECT_NEAR(z, 898.0f, 3.0f) << "stopped at the barrier";
+  // The straight ride took the first two score circles in the middle of the road.
+  EXPECT_FALSE(run.find("ScoreCircles/ScorePoint0/RunnerScoreCircle"));
+  EXPECT_FALSE(run.find("ScoreCircles/ScorePoint1/RunnerScoreCircle"));
 }
 
 TEST(RunnerRuns, TheBossLevelFliesTheGreyCameraToTheBossAndBack) {
+  // The shipped script up to the focus's end, without the later drag: the ride is left where the focus put it.
+  ngtest::TempDir cut;
+  std::string lines, line;
+  std::istringstream script(ng::files::readText(kShots + "runner-boss.input").value_or(""));
+  while (std::getline(script, line))
+    if (!line.empty() && line[0] != '#' && std::stof(line) < 15.0f) lines += line + "\n";
+  ASSERT_TRUE(ng::files::writeText(cut.file("focus.input"), lines));
   RunnerRun run;
-  run.play("runner-boss.input", 1400, "level2");
+  run.run({"--headless", "--scene", "level2", "--frames", "1400", "--input", cut.file("focus.input")});
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_FALSE(run.object("CamTransition").at("active").get<bool>()) << "the trigger was used";
   const nlohmann::json& head = run.object("WhirloBoss/BossBody");
@@ -65,19 +95,34 @@ TEST(RunnerRuns, TheBossLevelFliesTheGreyCameraToTheBossAndBack) {
   EXPECT_EQ(run.object("Rider").at("position")[0].get<float>(), 0.0f) << "set in the middle of the road";
 }
 
+TEST(RunnerRuns, TheBossLevelSteeredAfterTheFocusCompletes) {
+  RunnerRun run;
+  run.play("runner-boss.input", 2500, "level2");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1", "Complete_Level_1"}));
+  EXPECT_EQ(ng::Prefs::getInt("isLevelComplete", -1), 1);
+  EXPECT_FALSE(run.object("CamTransition").at("active").get<bool>()) << "the ride went through the focus";
+  EXPECT_GT(run.object("Rider").at("position")[2].get<float>(), 1400.0f) << "past the level distance";
+}
+
 TEST(RunnerLevels, TheGeneratorGivesTheCommittedFilesAgain) {
   ngtest::TempDir out;
   std::filesystem::create_directories(out.file("scenes"));
   std::filesystem::create_directories(out.file("templates"));
   ASSERT_EQ(ngtest::exitStatus(ngtest::spawnProgram("/usr/bin/python3", {kAssets + "/../tools/make-runner-levels", out.path()})), 0);
-  for (const char* rel : {"scenes/level1.json", "scenes/level2.json", "templates/RunnerRider1.json",
-                          "templates/RunnerLandDust.json"}) {
+  // Every file the tool writes, so content added to it is covered without touching this test.
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string rel = std::filesystem::relative(entry.path(), out.path()).string();
     SCOPED_TRACE(rel);
-    auto made = ng::files::readText(out.file(rel));
+    ++files;
+    auto made = ng::files::readText(entry.path().string());
     auto shipped = ng::files::readText(kAssets + "/" + rel);
     ASSERT_TRUE(made && shipped);
     EXPECT_TRUE(*made == *shipped);
   }
+  EXPECT_GE(files, 4);
 }
 
 }  // namespace

@@ -223,6 +223,20 @@ TEST_F(RunnerView, AFreshStoreOpensTheHomeScreenAndTheNextLoadPlays) {
   EXPECT_FALSE(auto1->enabled());
 }
 
+TEST_F(RunnerView, TheRealRoadWaitsBehindTheHomeScreenButNotInAStraightPlay) {
+  for (int home : {1, 0}) {
+    SCOPED_TRACE(home);
+    ng::Prefs::setInt("home", home);
+    ng::SceneObject* road = engine().createObject("ActualRoadSet");
+    auto* view = engine().createObject("View")->addComponent<SceneViewManager>();
+    auto* init = engine().createObject("RoadSet")->addComponent<StartingRoadsInitializer>();
+    init->actualRoadSet = road;
+    step();
+    EXPECT_EQ(road->activeSelf(), home == 0);
+    for (ng::SceneObject* o : {road, &view->object(), &init->object()}) ng::destroyImmediate(o);
+  }
+}
+
 TEST_F(RunnerView, GravityWrittenByAGameEndsWithItsScene) {
   ng::Physics::setGravity({0, -30, 0});
   ASSERT_TRUE(engine().loadSceneNow("CoreTest", ng::LoadMode::Single));
