@@ -1,5 +1,5 @@
-// RunnerMachinery headless: the road laid at start, the tiles that leap as the rider stand-in enters them,
-// the turret's warned shots and the obstacle that rises out of the road.
+// RunnerMachinery headless: the road laid at start, the tiles that leap as the runner rider enters them,
+// the camera rig that follows it, the turret's warned shots and the obstacle that rises out of the road.
 #include <gtest/gtest.h>
 
 #include "content/SetHandler.h"
@@ -19,13 +19,19 @@ TEST_F(RunnerMachinery, LaysItsRoadLeapsItsTilesAndFiresWarnedShots) {
   ASSERT_TRUE(MovementController::instance);
   ng::SceneObject* roads = ng::SceneObject::find("Roads");
   ASSERT_TRUE(roads);
-  ASSERT_EQ(roads->transform().childCount(), 2);
-  EXPECT_NEAR(roads->transform().child(0)->position().z, 0, 1e-3);
-  EXPECT_NEAR(roads->transform().child(1)->position().z, 487, 1e-3);
+  ASSERT_EQ(roads->transform().childCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(roads->transform().child(i)->position().z, 487.0f * i, 1e-3) << i;
   for (ng::Transform* road : roads->transform().children())
     EXPECT_NE(road->object().name(), "MachineryRoadC") << "the last template is never laid";
-  // 15 s of ride: the rider stand-in passes the first tiles, the turret has fired.
+  ng::Transform& rider = MovementController::instance->transform();
+  ASSERT_TRUE(rider.find("Lean/RunnerRider1")) << "the selected rider model under the lean node";
+  // 15 s of ride: the rider passes the first tiles on its own, the turret has fired.
   engine().stepSeconds(15);
+  EXPECT_GT(rider.position().z, 487.0f);
+  EXPECT_NEAR(rider.position().y, 0.0f, 0.5f) << "still on the road";
+  ng::SceneObject* rig = ng::SceneObject::find("CamHolder");
+  ASSERT_TRUE(rig);
+  EXPECT_NEAR(rig->transform().position().z, rider.position().z - 10.0f, 1e-2f) << "the camera rig follows";
   int leapt = 0, bullets = 0;
   for (landTrigger* t : ng::findObjectsOfType<landTrigger>())
     if (ng::Transform* tile = t->transform().parent()) {
