@@ -62,6 +62,7 @@ hands::Pose hands::poseFor(float wheelAngle) {
 }
 
 void hands::onFirstFrame() {
+  if (!getComponentInParent<car>()) ng::logf("hands on '{}': no car above it, the hands stay put", name());
   const ng::Handle<ng::Transform>* lefts[] = {&leftGrip1, &leftGrip3, &leftGrip5};
   const ng::Handle<ng::Transform>* rights[] = {&rightGrip1, &rightGrip3, &rightGrip5};
   remembered_ = true;

@@ -147,6 +147,11 @@ NG_COMPONENT(AudioControl) {
 namespace {
 bool controlling(const ng::Handle<car>& c) { return c && c->controlled; }
 
+// A part whose authored reference is missing does nothing; it says so once, on its first frame.
+void require(bool ok, const ng::Component& who, const char* type, const char* what) {
+  if (!ok) ng::logf("{} on '{}': no {} set, it does nothing", type, who.name(), what);
+}
+
 template <typename T>
 T* pick(const std::vector<T>& v) {
   if (v.empty()) return nullptr;
@@ -282,6 +287,10 @@ void help::onGui() {
 
 // ---- skidMarks
 
+void skidMarks::onFirstFrame() {
+  require(wheel && car1, *this, "skidMarks", "wheel or car1");
+}
+
 void skidMarks::onFrame() {
   if (!controlling(car1)) return;
   ng::WheelCollider* w = wheel.get();
@@ -391,6 +400,7 @@ void collisionSound::onFrame() {
 // ---- cameraControl
 
 void cameraControl::onFirstFrame() {
+  require(target && car1, *this, "cameraControl", "target or car1");
   const ng::Vec3 e = transform().eulerAngles();
   x = xTarget_ = e.y;
   y = yTarget_ = e.x;
@@ -433,6 +443,8 @@ void GearBox::gearFor(float kmh, int& gear, float& share) const {
   }
 }
 
+void GearBox::onFirstFrame() { require(car1 && !totalSteps.empty(), *this, "GearBox", "car1 or totalSteps"); }
+
 void GearBox::onFrame() {
   const float kmh = car1 ? car1->speed : 0.0f;
   float share = 0;
@@ -474,6 +486,8 @@ void carCamera::onAfterFrame() {
 }
 
 // ---- AudioControl
+
+void AudioControl::onFirstFrame() { require(car1 && gearBox, *this, "AudioControl", "car1 or gearBox"); }
 
 void AudioControl::onFrame() {
   car* c = car1.get();

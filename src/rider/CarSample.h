@@ -149,6 +149,7 @@ class skidMarks : public ng::Component {
   bool skidding = false;
   float previousForce = 0;
 
+  void onFirstFrame() override;
   void onFrame() override;
 
  private:
@@ -227,6 +228,7 @@ class GearBox : public ng::Component {
   // The gear (1-based) and the share of the way through it at this speed.
   void gearFor(float kmh, int& gear, float& share) const;
 
+  void onFirstFrame() override;
   void onFrame() override;
 };
 
@@ -261,5 +263,6 @@ class AudioControl : public ng::Component {
   std::vector<ng::Handle<skidMarks>> wheels;
   float maxPitch = 2.4f;
 
+  void onFirstFrame() override;
   void onFrame() override;
 };

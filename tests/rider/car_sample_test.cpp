@@ -209,11 +209,14 @@ TEST_F(CarSample, CamerasCycleOnCAndTheHandsShowOnlyInTheCockpit) {
   }
 }
 
-TEST_F(CarSample, ACarWithoutAMainCameraSaysSoOnce) {
+TEST_F(CarSample, ACarWithoutAMainCameraOrPartsWithoutTheirCarSaySoOnce) {
   ng::LogCapture log;
-  build(R"({"objects": [{"name": "Lone", "components": [{"type": "Rigidbody"}, {"type": "car"}]}]})");
+  build(R"({"objects": [{"name": "Lone", "components": [{"type": "Rigidbody"}, {"type": "car"}]},
+                        {"name": "Loose", "components": [{"type": "skidMarks"}, {"type": "GearBox"}]}]})");
   step(5);
   EXPECT_EQ(log.count("please add a camera to the scene with tag 'MainCamera' "), 1);
+  EXPECT_EQ(log.count("skidMarks on 'Loose': no wheel or car1 set, it does nothing"), 1);
+  EXPECT_EQ(log.count("GearBox on 'Loose': no car1 or totalSteps set, it does nothing"), 1);
 }
 
 }  // namespace
