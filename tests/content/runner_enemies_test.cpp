@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/tween/tween.h"
 #include "rider/MovementController.h"
 
 namespace {
@@ -371,6 +372,30 @@ TEST_F(RunnerEnemiesTest, TheRiderIsPushedOnlyWhileItTouchesAnEnemy) {
   }
   EXPECT_GT(pushed, 0);
   EXPECT_EQ(log.count("OpponentCollided"), 1);
+}
+
+TEST_F(RunnerEnemiesTest, BoostPadsPushEveryTimeButPlayOneTrick) {
+  auto roots = build(R"({"objects": [
+    {"name": "Enemy", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody", "mass": 1, "useGravity": false},
+      {"type": "BoxCollider"}, {"type": "OpponentMovement"}]},
+    {"name": "Pad", "tag": "boost", "position": [0, 0, 0], "scale": [4, 0.2, 4], "components": [{"type": "BoxCollider"}]}
+  ]})");
+  ng::SceneObject* e = roots[0];
+  auto* m = e->getComponent<OpponentMovement>();
+  auto* rb = e->getComponent<ng::Rigidbody>();
+  step(3);
+  EXPECT_TRUE(m->check_Once);
+  EXPECT_FLOAT_EQ(m->count, 1);
+  EXPECT_GT(rb->velocity().z, 200.0f) << "thrown forward";
+  EXPECT_EQ(ng::Tween::count(e), 1) << "one trick";
+  ng::Tween::stop(e);
+  // Back onto the pad: the push again, no second trick.
+  e->transform().setPosition({0, 0.5, 30});
+  rb->setVelocity({0, 0, -60});
+  step(40);
+  EXPECT_GT(rb->velocity().z, 200.0f) << "thrown forward again";
+  EXPECT_FLOAT_EQ(m->count, 1);
+  EXPECT_EQ(ng::Tween::count(e), 0);
 }
 
 }  // namespace
