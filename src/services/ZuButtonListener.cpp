@@ -1,11 +1,15 @@
 #include "services/ZuButtonListener.h"
 
+#include <vector>
+
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/registry.h"
+#include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/input/input.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "progression/ScrollLevel.h"
@@ -53,6 +57,32 @@ ng::Vec3 ZuButtonListener::buttonPosition() const {
   return transform().position();
 }
 
+ng::Vec2 ZuButtonListener::scaleAbove() const {
+  std::vector<ng::Transform*> chain;
+  int top = -1;
+  for (ng::Transform* p = transform().parent(); p; p = p->parent()) {
+    if (p->object().getComponent<ng::Canvas>()) top = static_cast<int>(chain.size());
+    chain.push_back(p);
+  }
+  // Not under a canvas: the rectangle is laid out nowhere, its own units are all there is.
+  if (top < 0) return {1, 1};
+  ng::Vec2 k{1, 1};
+  // The root canvas' own transform never moves or scales its layout; everything below it does.
+  for (int i = 0; i < top; ++i) {
+    const ng::Vec3 s = chain[static_cast<size_t>(i)]->localScale();
+    k.x *= s.x;
+    k.y *= s.y;
+  }
+  const ng::Canvas* canvas = chain[static_cast<size_t>(top)]->object().getComponent<ng::Canvas>();
+  if (canvas->scaleWithScreenSize) {
+    const float f = ng::canvasScaleFactor(
+        canvas->scaling(), {static_cast<float>(ng::Screen::width()), static_cast<float>(ng::Screen::height())});
+    k.x *= f;
+    k.y *= f;
+  }
+  return k;
+}
+
 void ZuButtonListener::show(const std::shared_ptr<ng::Texture>& texture) {
   if (!texture) return;
   if (ng::RawImage* img = imageComponent.get()) img->texture = texture;
@@ -80,8 +110,11 @@ void ZuButtonListener::onFirstFrame() {
   rectTransform = getComponent<ng::RectTransform>();
   ActualScale = transform().localScale();
   if (ng::RectTransform* rt = rectTransform.get()) {
-    ActualWidth = rt->sizeDelta.x * ActualScale.x;
-    ActualHeight = rt->sizeDelta.y * ActualScale.y;
+    // In window pixels, like the pointer: a canvas fitted to the window (its own scaling, or a
+    // ZuCanvasScaler on its children) grows the drawn button, and the hit rectangle with it.
+    const ng::Vec2 k = scaleAbove();
+    ActualWidth = rt->sizeDelta.x * ActualScale.x * k.x;
+    ActualHeight = rt->sizeDelta.y * ActualScale.y * k.y;
   }
   const ng::Vec3 p = buttonPosition();
   ActualX = p.x;

@@ -5,7 +5,8 @@
 // click.
 //
 // The button's place is the pivot of its rectangle in window pixels (y up), the same space as the
-// pointer, so the hit rectangle matches the drawn button on an unscaled screen-space canvas.
+// pointer, and the hit size is the button's authored size in window pixels too, so the hit rectangle
+// matches the drawn button on a canvas fitted to the window as on an unscaled one.
 #include <memory>
 #include <string>
 
@@ -61,6 +62,9 @@ class ZuButtonListener : public ng::Component {
   // The button's place: its rectangle's pivot in window pixels; the transform's world x and y when the
   // object has no laid-out rectangle.
   ng::Vec3 buttonPosition() const;
+  // Window pixels per unit of the button's parent: the scales of the elements between the button and
+  // its root canvas, times the canvas' own scale to the window (1 on an unscaled canvas).
+  ng::Vec2 scaleAbove() const;
 
  private:
   void show(const std::shared_ptr<ng::Texture>& texture);

@@ -6,7 +6,10 @@
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/screen.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "progression/BikeSelection.h"
 #include "progression/ScrollLevel.h"
 #include "support/engine_fixture.h"
@@ -169,6 +172,30 @@ TEST_F(BikeCarouselTest, AnyNonZeroStateIsOpen) {
   EXPECT_EQ(c->count, 1);
   EXPECT_TRUE(shown("Select"));
   EXPECT_EQ(ng::Prefs::getInt("BikeStatus_1"), 0);
+}
+
+// The shipped carousel at two window sizes: its fitted controls stay inside the window, and a click on
+// the drawn right arrow steps to the next bike.
+TEST_F(BikeCarouselTest, TheShippedCarouselFitsTheWindowAndItsArrowTakesClicks) {
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{800, 600}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    startEngine();
+    ng::Screen::setSize(w, h);
+    BikeSelection::selectedItem = 0;
+    engine().loadSceneNow("BikeSelection");
+    step(2);
+    const ng::Rect window{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    for (const char* name : {"Title", "RightArrow", "Back", "SelectBike"}) {
+      ng::SceneObject* o = ng::SceneObject::find(name);
+      ASSERT_NE(o, nullptr) << name;
+      const ng::Rect r = o->getComponent<ng::RectTransform>()->screenRect();
+      EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= window.xMax() && r.yMax() <= window.yMax()) << name;
+    }
+    ASSERT_NE(engine().system<ng::UiSystem>()->clickByName("RightArrow"), nullptr);
+    stepSeconds(1.0f);
+    EXPECT_EQ(BikeSelection::instance->count, 1);
+  }
+  ng::Screen::setSize(1280, 720);
 }
 
 }  // namespace

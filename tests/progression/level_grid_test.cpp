@@ -6,9 +6,13 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/material.h"
+#include "platform/render/screen.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "services/ZuButtonListener.h"
 #include "progression/LevelStatusManager.h"
 #include "progression/ScrollLevel.h"
 #include "support/engine_fixture.h"
@@ -202,6 +206,66 @@ TEST_F(LevelGridTest, MissionListShowsEachStateAndLoadsOnlyOpenMissions) {
   EXPECT_TRUE(log.contains("Scene 'Drift_Mission_3' couldn't be loaded"));
   EXPECT_EQ(LevelStatusManager::selectedLevelIndex, 2);
   LevelStatusManager::selectedLevelIndex = 0;
+}
+
+// The shipped grid at three window sizes: its fitted layout stays inside the window with the first
+// page's buttons inside the viewport, grown or shrunk with the window's width; a press just inside a
+// level button's drawn edge takes that button, one just outside takes none.
+TEST_F(LevelGridTest, TheShippedGridFitsTheWindowAndTakesTapsWhereItsButtonsAreDrawn) {
+  auto rectOf = [](const char* name) {
+    ng::SceneObject* o = ng::SceneObject::find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->getComponent<ng::RectTransform>()->screenRect() : ng::Rect{};
+  };
+  auto inside = [](const ng::Rect& outer, const ng::Rect& r) {
+    return r.xMin() >= outer.xMin() - 0.5f && r.xMax() <= outer.xMax() + 0.5f && r.yMin() >= outer.yMin() - 0.5f &&
+           r.yMax() <= outer.yMax() + 0.5f;
+  };
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    startEngine();
+    ng::Screen::setSize(w, h);
+    ScrollLevel::isSetScrollable = true;
+    engine().loadSceneNow("AreaScene");
+    step(2);
+    grid = ScrollLevel::instance.get();
+    ASSERT_NE(grid, nullptr);
+    const ng::Rect window{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const ng::Rect viewport = rectOf("Viewport");
+    for (const char* name : {"Title", "Viewport", "PrevPage", "NextPage"})
+      EXPECT_TRUE(inside(window, rectOf(name))) << name;
+    const float k = static_cast<float>(w) / 1280;
+    for (int n = 1; n <= 15; ++n) {
+      const ng::Rect r = button(n)->getComponent<ng::RectTransform>()->screenRect();
+      EXPECT_TRUE(inside(viewport, r)) << "level " << n;
+      EXPECT_NEAR(r.width, 120 * k, 0.01f) << "level " << n;
+    }
+    EXPECT_FALSE(inside(viewport, button(16)->getComponent<ng::RectTransform>()->screenRect()));
+
+    auto taken = [&] {
+      std::vector<int> out;
+      for (int n = 1; n <= 40; ++n)
+        if (button(n)->getComponent<ZuButtonResponder>()->wasSelected) out.push_back(n);
+      return out;
+    };
+    // Pointer positions are given from the top of the window.
+    auto press = [&](ng::Vec2 p, bool down) {
+      ng::Input::injectPointer(p.x, static_cast<float>(h) - p.y, down);
+      step();
+    };
+    const ng::Rect seven = button(7)->getComponent<ng::RectTransform>()->screenRect();
+    const ng::Vec2 c = seven.center();
+    press({c.x + seven.width * 0.55f, c.y}, true);
+    EXPECT_EQ(taken(), std::vector<int>{});
+    press({c.x + seven.width * 0.55f, c.y}, false);
+    press({c.x - seven.width * 0.45f, c.y + seven.height * 0.45f}, true);
+    EXPECT_EQ(taken(), std::vector<int>{7});
+    // Released over the gap between buttons: nothing is clicked, the grid stays.
+    press({c.x - seven.width * 0.55f, c.y}, false);
+    EXPECT_EQ(taken(), std::vector<int>{});
+    EXPECT_EQ(engine().activeScene().name, "AreaScene");
+  }
+  ng::Screen::setSize(1280, 720);
 }
 
 }  // namespace

@@ -148,17 +148,50 @@ TEST_F(ButtonWidgetsTest, StepsRunInTheirOrderOverScriptedPointers) {
   }
 }
 
-// The hit rectangle sits where the button is drawn whatever the window size, on an unscaled canvas.
-TEST_F(ButtonWidgetsTest, HitTestFollowsTheWindowSize) {
-  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}}) {
-    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    startEngine();
-    ng::Screen::setSize(w, h);
-    buildTwoButtons();
-    events.clear();
-    play({tapped(at(-200 + 49, 49)), tapped(at(-200 - 52, 0)), tapped(at(200, -49))});
-    EXPECT_EQ(events, (std::vector<std::string>{"A.Down", "A.Clicked", "B.Down", "B.Clicked"}));
+// The hit rectangle sits where the button is drawn whatever the window size: on an unscaled canvas, on
+// one whose layout a ZuCanvasScaler fits to the window (the buttons one level below the scaler), and on
+// a canvas that scales itself (the level main screen's settings menu).
+TEST_F(ButtonWidgetsTest, HitTestFollowsTheDrawnButtonAtEveryWindowSize) {
+  const std::string buttons =
+      R"({"name": "A", "components": [{"type": "RectTransform", "anchoredPosition": [-200, 0], "sizeDelta": [100, 100]},
+            {"type": "RawImage"}, {"type": "RecordingButton"}]},
+         {"name": "B", "components": [{"type": "RectTransform", "anchoredPosition": [200, 0], "sizeDelta": [100, 100]},
+            {"type": "RawImage"}, {"type": "RecordingButton"}]})";
+  struct Canvas {
+    const char* name;
+    std::string scene;
+  };
+  const std::vector<Canvas> canvases = {
+      {"unscaled", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "scaleWithScreenSize": false},
+         {"type": "RectTransform"}], "children": [)" + buttons + "]}]}"},
+      {"fitted by ZuCanvasScaler", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "scaleWithScreenSize": false},
+         {"type": "RectTransform"}], "children": [{"name": "Layout", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+         "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "ZuCanvasScaler"}], "children": [
+         {"name": "Menu", "components": [{"type": "RectTransform", "sizeDelta": [600, 200]}], "children": [)" + buttons + "]}]}]}]}"},
+      {"scaled canvas", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 0.5}, {"type": "RectTransform"}], "children": [)" + buttons + "]}]}"},
+  };
+  for (const Canvas& c : canvases) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+      startEngine();
+      ng::Screen::setSize(w, h);
+      build(c.scene);
+      step();
+      const ng::Rect a = ng::SceneObject::find("A")->getComponent<ng::RectTransform>()->screenRect();
+      const ng::Rect b = ng::SceneObject::find("B")->getComponent<ng::RectTransform>()->screenRect();
+      ASSERT_GT(a.width, 0);
+      events.clear();
+      auto point = [](const ng::Rect& r, float fx, float fy) {
+        return Pointer{r.x + r.width * (0.5f + fx), r.y + r.height * (0.5f + fy)};
+      };
+      // Just inside the drawn corners and edges hits; just outside misses.
+      play({tapped(point(a, 0.45f, 0.45f)), tapped(point(a, -0.55f, 0)), tapped(point(a, 0, 0.55f)),
+            tapped(point(b, -0.45f, -0.45f)), tapped(point(b, 0.55f, 0)), tapped(point(b, 0, -0.55f))});
+      EXPECT_EQ(events, (std::vector<std::string>{"A.Down", "A.Clicked", "B.Down", "B.Clicked"}));
+    }
   }
+  ng::Screen::setSize(1280, 720);
 }
 
 TEST_F(ButtonWidgetsTest, AButtonMovedMoreThanTwoUnitsDropsItsHold) {

@@ -205,4 +205,35 @@ TEST_F(LocalizationTest, TheLanguageScreenSavesWithoutReloading) {
   EXPECT_EQ(pausePicture(), "images/lang/chinese/game_paused.png");
 }
 
+// The shipped hub and rider selection show their wording pictures in the saved language: the hub's
+// title on the splash, the rider screen's heading and its select and selected marks.
+TEST_F(LocalizationTest, TheHubTitleAndTheRiderScreenShowTheChosenLanguage) {
+  ng::Prefs::setInt("firstTimeFlagLang", 1);
+  ng::Prefs::setInt("selectedLanguage", 3);
+  auto picture = [](const char* root, const char* path) {
+    ng::SceneObject* r = ng::SceneObject::find(root);
+    ng::Transform* t = r ? r->transform().find(path) : nullptr;
+    EXPECT_NE(t, nullptr) << root << "/" << path;
+    auto* img = t ? t->object().getComponent<ng::RawImage>() : nullptr;
+    return img && img->texture ? ng::Assets::pathOf(img->texture.get()) : "";
+  };
+  // Both wording places may be hidden when their scene starts; they take their picture when first shown.
+  auto show = [](const char* root, const char* path) {
+    if (ng::SceneObject* r = ng::SceneObject::find(root))
+      if (ng::Transform* t = r->transform().find(path)) t->object().setActive(true);
+  };
+  engine().loadSceneNow("FirstScene");
+  step(2);
+  show("LevelSelectionUImanager", "Splash");
+  step();
+  EXPECT_EQ(picture("LevelSelectionUImanager", "Splash/Title"), "images/lang/french/title.png");
+  engine().loadSceneNow("PlayerSelection");
+  step(2);
+  show("Selection", "UnlockCard/Panel/SelectButton");
+  step();
+  EXPECT_EQ(picture("Selection", "Title"), "images/lang/french/select_player_bg.png");
+  EXPECT_EQ(picture("Selection", "UnlockCard/Panel/SelectButton/Label"), "images/lang/french/select_player.png");
+  EXPECT_EQ(picture("Selection", "UnlockCard/Panel/SelectedMark/Label"), "images/lang/french/selected_player.png");
+}
+
 }  // namespace
