@@ -97,7 +97,8 @@ TEST(RunnerRuns, TheBossLevelFliesTheGreyCameraToTheBossAndBack) {
 
 TEST(RunnerRuns, TheBossLevelSteeredAfterTheFocusCompletes) {
   RunnerRun run;
-  run.play("runner-boss.input", 2500, "level2");
+  // The enemies' slow-motion hint on the way costs the ride about 140 frames.
+  run.play("runner-boss.input", 2700, "level2");
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.analyticsIds, (std::vector<std::string>{"Start_Level_1", "Complete_Level_1"}));
   EXPECT_EQ(ng::Prefs::getInt("isLevelComplete", -1), 1);
