@@ -61,8 +61,8 @@ TEST(GameLoop, FromTheHubThroughAWonRaceAndTheResultPanelBackToTheHub) {
 
 ng::Vec3 vec(const nlohmann::json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
 
-// The same ride stopped just before the result panel: the four podium figures have lined up in front of
-// the finished race camera, close enough to be seen.
+// The same ride stopped just before the result panel: the level is saved as complete, and the four podium
+// figures have lined up in front of the finished race camera, close enough to be seen.
 TEST(GameLoop, ThePodiumLinesUpInFrontOfTheFinishedRaceCamera) {
   ngtest::TempDir dir;
   const std::string script = std::string(NG_SOURCE_ASSETS_DIR) + "/../docs/shots/game-loop.input";
@@ -71,6 +71,10 @@ TEST(GameLoop, ThePodiumLinesUpInFrontOfTheFinishedRaceCamera) {
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The won race has saved its completion; back on the map (the other test) the map clears it again.
+  ASSERT_TRUE(ng::Prefs::open(dir.file("prefs.db")));
+  EXPECT_EQ(ng::Prefs::getInt("isLevelComplete", -99), 1);
+  ng::Prefs::close();
   const auto dump = nlohmann::json::parse(ng::files::readText(dir.file("dump.json")).value_or("{}"));
   const nlohmann::json* cam = nullptr;
   std::vector<ng::Vec3> bodies;
