@@ -27,6 +27,10 @@ NG_COMPONENT(GameOver) {
   t.field("milesText", &GameOver::milesText);
   t.field("skipLevel", &GameOver::skipLevel);
   t.field("rankImages", &GameOver::rankImages);
+  t.op("FadeIn", &GameOver::FadeIn);
+  t.op("typeTheText", &GameOver::typeTheText);
+  t.op("blinkDescriptionLabel", &GameOver::blinkDescriptionLabel);
+  t.op("resetAll", &GameOver::resetAll);
 }
 
 std::string GameOver::finishTimeText(float t) {
@@ -160,4 +164,41 @@ ng::Routine GameOver::setStarsWithEffect() {
 void GameOver::SetMilesAtWin(int index, const std::string& milesString) {
   if (index < 0 || static_cast<size_t>(index) >= milesText.size()) return;
   if (ng::Text* label = milesText[static_cast<size_t>(index)].get()) label->setText(milesString);
+}
+
+ng::Routine GameOver::FadeIn(ng::Handle<ng::SceneObject> image) {
+  // Whole sixths, so the last step lands on 1 exactly.
+  for (int step = 1; step <= 6; ++step) {
+    ng::SceneObject* o = image.get();
+    ng::Graphic* g = o ? o->getComponent<ng::Graphic>() : nullptr;
+    if (!g) {
+      ng::log("GameOver: FadeIn has no image to fade");
+      co_return;
+    }
+    g->color.a = static_cast<float>(step) / 6.0f;
+    if (step < 6) co_await ng::wait::seconds(0.1);
+  }
+}
+
+ng::Routine GameOver::typeTheText() {
+  const std::string heading = headingStr;
+  for (size_t n = 1; n <= heading.size(); ++n) {
+    if (ng::Text* t = headingLabel.get()) t->setText(heading.substr(0, n));
+    co_await ng::wait::seconds(0.15);
+  }
+  blinkDescriptionLabel();
+}
+
+void GameOver::blinkDescriptionLabel() {
+  ng::Text* t = descriptionLabel.get();
+  if (!t) return;
+  t->setText(descriptionStr);
+  t->setEnabled(!t->enabled());
+}
+
+void GameOver::resetAll() {
+  headingStr.clear();
+  descriptionStr.clear();
+  if (ng::Text* t = headingLabel.get()) t->setText("");
+  if (ng::Text* t = descriptionLabel.get()) t->setText("");
 }

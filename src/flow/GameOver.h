@@ -40,6 +40,13 @@ class GameOver : public ng::Component {
   // opponents fill the other rows fastest first. All zeros for a place outside 1..4.
   static std::array<int, 4> tableOrder(int p, int level);
 
+  // The image's alpha rises in sixths, one every 0.1 s, up to 1.
+  ng::Routine FadeIn(ng::Handle<ng::SceneObject> image);
+  // The heading is typed one character every 0.15 s, then the result word blinks in.
+  ng::Routine typeTheText();
+  void blinkDescriptionLabel();
+  void resetAll();
+
   void onFirstFrame() override;
   void onDestroy() override;
 

@@ -8,10 +8,12 @@
 #include "platform/core/log.h"
 #include "platform/core/platform.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/selectable.h"
 #include "progression/LevelProgressionManager.h"
 #include "replay/OpponentVehicle.h"
@@ -19,6 +21,7 @@
 #include "services/AlertPopupManager.h"
 #include "services/QmBridge.h"
 #include "services/SoundManager.h"
+#include "services/TimeManager.h"
 
 NG_COMPONENT(LevelSelectionUImanager) {
   t.field("splashScreen", &LevelSelectionUImanager::splashScreen);
@@ -26,6 +29,7 @@ NG_COMPONENT(LevelSelectionUImanager) {
   t.field("gameWinning", &LevelSelectionUImanager::gameWinning);
   t.field("gameLoose", &LevelSelectionUImanager::gameLoose);
   t.field("rewardButton", &LevelSelectionUImanager::rewardButton);
+  t.field("collectEffect", &LevelSelectionUImanager::collectEffect);
   t.op("LevelComplete", &LevelSelectionUImanager::LevelComplete);
   t.op("CheckForInterstitialAd", &LevelSelectionUImanager::CheckForInterstitialAd);
   t.op("FirstScreen", &LevelSelectionUImanager::FirstScreen);
@@ -35,7 +39,31 @@ NG_COMPONENT(LevelSelectionUImanager) {
   t.op("SetDeactiveHelpScreen", &LevelSelectionUImanager::SetDeactiveHelpScreen);
   t.op("loadCurrentLevel", &LevelSelectionUImanager::loadCurrentLevel);
   t.op("CheckNetConnection", &LevelSelectionUImanager::CheckNetConnection);
+  t.op("OnRewarded", &LevelSelectionUImanager::OnRewarded);
+  t.op("collectBlast", &LevelSelectionUImanager::collectBlast);
+  t.op("LerpSplashScreen", &LevelSelectionUImanager::LerpSplashScreen);
+  t.op("SplashScreenFadeOut", &LevelSelectionUImanager::SplashScreenFadeOut);
+  t.op("FadeInBgInDur", &LevelSelectionUImanager::FadeInBgInDur);
+  t.op("FadeImage_Text", &LevelSelectionUImanager::FadeImage_Text);
+  t.op("FadeInAlertImages", &LevelSelectionUImanager::FadeInAlertImages);
+  t.op("OnFadeImage_Text", &LevelSelectionUImanager::OnFadeImage_Text);
+  t.op("FadeInBg", &LevelSelectionUImanager::FadeInBg);
+  t.op("resetShutterPos", &LevelSelectionUImanager::resetShutterPos);
+  t.op("shutterUp", &LevelSelectionUImanager::shutterUp);
+  t.op("setLevelCompleteUI", &LevelSelectionUImanager::setLevelCompleteUI);
+  t.op("setLevelFailUI", &LevelSelectionUImanager::setLevelFailUI);
+  t.op("resetLevelLoadFlag", &LevelSelectionUImanager::resetLevelLoadFlag);
+  t.op("OnInterstitialClosed", &LevelSelectionUImanager::OnInterstitialClosed);
+  t.op("rejectOfflineEarnings", &LevelSelectionUImanager::rejectOfflineEarnings);
 }
+
+namespace {
+// The outcome of the rewarded video that has just closed.
+QmBridge::RewardVideoStatus closedVideoOutcome() {
+  return AdvoraHandler::closeStatus != 0 ? static_cast<QmBridge::RewardVideoStatus>(AdvoraHandler::closeStatus)
+                                         : QmBridge::rewardVideoStatus;
+}
+}  // namespace
 
 GameOver* LevelSelectionUImanager::panel() const {
   ng::CanvasGroup* g = gameWin.get();
@@ -161,9 +189,7 @@ void LevelSelectionUImanager::SkipLevelReq() {
 }
 
 void LevelSelectionUImanager::OnSkipLevel() {
-  const auto outcome = AdvoraHandler::closeStatus != 0
-                           ? static_cast<QmBridge::RewardVideoStatus>(AdvoraHandler::closeStatus)
-                           : QmBridge::rewardVideoStatus;
+  const auto outcome = closedVideoOutcome();
   if (outcome != QmBridge::RewardVideoStatus::giveReward) return;
   // A video closed outside a race (the bike screen's offer) has no level to skip.
   LevelManager* level = LevelManager::live();
@@ -216,4 +242,67 @@ void LevelSelectionUImanager::CheckNetConnection() {
   if (b) b->interactable = online && AdvoraHandler::rewardVideoAvailable();
 }
 
-void LevelSelectionUImanager::rejectOfflineEarnings() { earnedAmt = 0; }
+void LevelSelectionUImanager::rejectOfflineEarnings() {
+  earnedAmt = 0;
+  if (OffTimeCalculator* days = OffTimeCalculator::instance.get()) days->offlineMinutes = 0;
+}
+
+void LevelSelectionUImanager::OnRewarded() {
+  const auto outcome = closedVideoOutcome();
+  // Caller 3 is the offline-earnings offer: a video closed without its reward gives them up.
+  if (outcome != QmBridge::RewardVideoStatus::giveReward && rewardedVideoCallerID == 3) rejectOfflineEarnings();
+}
+
+void LevelSelectionUImanager::collectBlast() {
+  LevelProgressionManager* map = LevelProgressionManager::instance.get();
+  ng::Transform* cam = map ? map->mainCam.get() : nullptr;
+  if (!cam) {
+    ng::log("collectBlast: no level map camera");
+    return;
+  }
+  if (!collectEffect) {
+    ng::log("collectBlast: the overlay has no collect effect");
+    return;
+  }
+  ng::SceneObject* fx = ng::instantiate(collectEffect, cam);
+  if (!fx) return;
+  fx->transform().setLocalPosition({132, 206, 1285});
+  fx->transform().setLocalScale({126, 126, 126});
+  fx->transform().setLocalEulerAngles({-40, 0, 0});
+  ng::destroy(fx, 3.0f);
+}
+
+ng::Routine LevelSelectionUImanager::LerpSplashScreen() {
+  ng::Time::setTimeScale(1.0f);
+  co_await ng::wait::seconds(0.2);
+  ng::Tween::valueTo(&object(), {{"from", 1.0f},
+                                 {"to", 0.0f},
+                                 {"time", 2.0f},
+                                 {"easetype", "linear"},
+                                 {"onupdate", ng::TweenArg::FloatFn([this](float a) { SplashScreenFadeOut(a); })}});
+  co_await ng::wait::seconds(0.2);
+  co_await ng::wait::seconds(2.0);
+  if (ng::SceneObject* s = splashScreen.get()) s->setActive(false);
+}
+
+void LevelSelectionUImanager::SplashScreenFadeOut(float alpha) { setSplashAlpha(alpha); }
+
+void LevelSelectionUImanager::FadeInBgInDur(float dur) {
+  ng::Tween::valueTo(&object(), {{"from", 0.0f},
+                                 {"to", 1.0f},
+                                 {"time", dur},
+                                 {"easetype", "linear"},
+                                 {"onupdate", ng::TweenArg::FloatFn([this](float a) { FadeInAlertImages(a); })}});
+}
+
+void LevelSelectionUImanager::FadeImage_Text() {
+  ng::Tween::valueTo(&object(), {{"from", 1.0f},
+                                 {"to", 0.0f},
+                                 {"time", 1.0f},
+                                 {"easetype", "linear"},
+                                 {"onupdate", ng::TweenArg::FloatFn([this](float a) { OnFadeImage_Text(a); })}});
+}
+
+ng::Routine LevelSelectionUImanager::resetShutterPos() { co_await ng::wait::seconds(1.25); }
+
+ng::Routine LevelSelectionUImanager::shutterUp() { co_await ng::wait::frame(); }

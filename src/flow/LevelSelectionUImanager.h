@@ -2,6 +2,7 @@
 // The persistent overlay kept across scene loads: the splash (shutter) shown while scenes change, the
 // result panel with its win and lose variants, the skip offer paid by a rewarded video, and the way back
 // from a level to the hub scene "FirstScene".
+#include <memory>
 #include <string>
 
 #include "platform/core/object.h"
@@ -9,6 +10,7 @@
 namespace ng {
 class Button;
 class CanvasGroup;
+class Template;
 }  // namespace ng
 class GameOver;
 
@@ -32,6 +34,8 @@ class LevelSelectionUImanager : public ng::Component {
   ng::Handle<ng::CanvasGroup> gameWin;
   ng::Handle<ng::SceneObject> gameWinning, gameLoose;
   ng::Handle<ng::Button> rewardButton;
+  // The burst shown under the level map's camera when something is collected there.
+  std::shared_ptr<ng::Template> collectEffect;
   CollectButtonClicked collectButtonClicked = CollectButtonClicked::none;
   int earnedAmt = 0;
   int rewardedVideoCallerID = 0;
@@ -65,6 +69,21 @@ class LevelSelectionUImanager : public ng::Component {
   void OnShowAd() {}
   void OnInterstitialClosed() { collectButtonClicked = CollectButtonClicked::none; }
   void rejectOfflineEarnings();
+  // A rewarded video closed without a reward while it paid the offline earnings: they are given up.
+  void OnRewarded();
+  void collectBlast();
+  // The splash fades out over 2 s at time scale 1, then hides.
+  ng::Routine LerpSplashScreen();
+  void SplashScreenFadeOut(float alpha);
+  void FadeInBgInDur(float dur);
+  void FadeImage_Text();
+  void FadeInAlertImages(float) {}
+  void OnFadeImage_Text(float) {}
+  void FadeInBg() {}
+  ng::Routine resetShutterPos();
+  ng::Routine shutterUp();
+  void setLevelCompleteUI() {}
+  void setLevelFailUI() {}
 
   void onWake() override;
   void onFirstFrame() override;

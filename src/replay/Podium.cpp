@@ -25,6 +25,7 @@ NG_COMPONENT(DummyDrag) {}
 NG_COMPONENT(PodiumLineUp) {
   t.field("playerFigure", &PodiumLineUp::playerFigure);
   t.field("delay", &PodiumLineUp::delay);
+  t.field("spots", &PodiumLineUp::spots);
 }
 
 float DummyVehicle::columnHeight(int place) {
@@ -175,6 +176,11 @@ ng::Routine PodiumLineUp::lineUp(int place) {
       ng::logf("PodiumLineUp: no figure for row {}", r + 1);
       continue;
     }
+    if (static_cast<size_t>(r) < spots.size())
+      if (ng::SceneObject* spot = spots[static_cast<size_t>(r)].get()) {
+        figure->transform().setPosition(spot->transform().position());
+        figure->transform().setRotation(spot->transform().rotation());
+      }
     figure->setActive(true);
     d->PlayAnimation(r + 1);
   }

@@ -65,10 +65,13 @@ class DummyDrag : public ng::Component {
 };
 
 // The level's end-of-race binding: once the player has finished in a place, each participant's figure is
-// shown where its participant is and told its place as the result table gives it.
+// shown and told its place as the result table gives it. A figure starts on the level's spot for its row
+// (entry r for place r + 1), so the line-up happens where the race camera ends up looking; with no spot
+// for the row it starts where its participant is.
 class PodiumLineUp : public ng::Component {
  public:
   ng::Handle<ng::SceneObject> playerFigure;
+  std::vector<ng::Handle<ng::SceneObject>> spots;
   float delay = 0.3f;
   void onFrame() override;
 

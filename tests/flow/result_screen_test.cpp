@@ -12,11 +12,13 @@
 #include "flow/SceneLoaders.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "progression/LevelProgressionManager.h"
 #include "progression/ScrollLevel.h"
 #include "replay/OpponentVehicle.h"
 #include "replay/RecordingManager.h"
@@ -25,6 +27,7 @@
 #include "rider/PlayerVehicle.h"
 #include "services/AdvoraHandler.h"
 #include "services/QmBridge.h"
+#include "services/TimeManager.h"
 #include "support/race_fixture.h"
 
 namespace {
@@ -315,6 +318,117 @@ TEST_F(ResultScreen, ASecondOverlayGoesAndAfterTheSettingsLoaderTheNextOneTakesO
   ASSERT_TRUE(LevelSelectionUImanager::instance);
   EXPECT_FALSE(kept) << "the settings loader removed the kept overlay";
   EXPECT_EQ(ng::Prefs::getInt("calledByPs", -1), 0) << "the new overlay's first frame resets it";
+}
+
+TEST_F(ResultScreen, TheOverlaysQuietStepsAnswerBindingsAndChangeNothing) {
+  const struct {
+    const char* op;
+    ng::Value arg;
+  } cases[] = {{"FadeInBgInDur", 0.5f},    {"FadeImage_Text", {}}, {"FadeInBg", {}},
+               {"FadeInAlertImages", 0.5f}, {"OnFadeImage_Text", 0.5f}, {"resetShutterPos", {}},
+               {"shutterUp", {}},           {"setLevelCompleteUI", {}}, {"setLevelFailUI", {}}};
+  ng::SceneObject* splash = overlay->splashScreen.get();
+  const float splashAlpha = splash->getComponent<ng::RawImage>()->color.a;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    EXPECT_TRUE(overlay->callOperation(c.op, c.arg));
+    stepSeconds(1.5f);
+    EXPECT_FALSE(splash->activeSelf());
+    EXPECT_FLOAT_EQ(splash->getComponent<ng::RawImage>()->color.a, splashAlpha);
+    EXPECT_FLOAT_EQ(overlay->gameWin->alpha, 0.0f);
+  }
+}
+
+TEST_F(ResultScreen, ARewardVideoClosedWithoutItsRewardGivesUpOnlyTheOfflineEarnings) {
+  auto* days = engine().createObject("Days")->addComponent<OffTimeCalculator>();
+  const struct {
+    QmBridge::RewardVideoStatus status;
+    int caller;
+    bool givenUp;
+  } cases[] = {{QmBridge::RewardVideoStatus::dontGiveReward, 3, true},
+               {QmBridge::RewardVideoStatus::giveReward, 3, false},
+               {QmBridge::RewardVideoStatus::dontGiveReward, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caller);
+    overlay->earnedAmt = 40;
+    days->offlineMinutes = 90;
+    overlay->rewardedVideoCallerID = c.caller;
+    AdvoraHandler::closeStatus = static_cast<int>(c.status);
+    EXPECT_TRUE(overlay->callOperation("OnRewarded"));
+    EXPECT_EQ(overlay->earnedAmt, c.givenUp ? 0 : 40);
+    EXPECT_EQ(days->offlineMinutes, c.givenUp ? 0 : 90);
+  }
+}
+
+TEST_F(ResultScreen, TheSplashFadesOutOverTwoSecondsAtFullSpeedThenHides) {
+  overlay->shutterDown();
+  ng::Time::setTimeScale(0.5f);
+  ASSERT_TRUE(overlay->callOperation("LerpSplashScreen"));
+  EXPECT_FLOAT_EQ(ng::Time::timeScale(), 1.0f);
+  ng::SceneObject* splash = overlay->splashScreen.get();
+  stepSeconds(1.2f);
+  const float midway = splash->getComponent<ng::RawImage>()->color.a;
+  EXPECT_GT(midway, 0.3f);
+  EXPECT_LT(midway, 0.7f);
+  stepSeconds(1.2f);
+  EXPECT_FLOAT_EQ(splash->getComponent<ng::RawImage>()->color.a, 0.0f);
+  stepSeconds(2.2f);
+  EXPECT_FALSE(splash->activeSelf());
+}
+
+TEST_F(ResultScreen, TheCollectBurstSitsUnderTheMapCameraForThreeSeconds) {
+  {
+    ng::LogCapture log;
+    overlay->collectBlast();
+    EXPECT_TRUE(log.contains("collectBlast: no level map camera"));
+  }
+  // A map that has not woken: only its camera is read.
+  ng::SceneObject* mapObj = engine().createObject("Map");
+  mapObj->setActive(false);
+  auto* map = mapObj->addComponent<LevelProgressionManager>();
+  ng::SceneObject* mapCam = engine().createObject("MapCamera");
+  map->mainCam = &mapCam->transform();
+  LevelProgressionManager::instance = map;
+  overlay->collectEffect = ng::Assets::load<ng::Template>("templates/MapWinEffect.json");
+  ASSERT_TRUE(overlay->collectEffect);
+  ASSERT_TRUE(overlay->callOperation("collectBlast"));
+  ASSERT_EQ(mapCam->transform().children().size(), 1u);
+  ng::Transform* fx = mapCam->transform().children().front();
+  EXPECT_NEAR(ng::distance(fx->localPosition(), ng::Vec3{132, 206, 1285}), 0.0f, 1e-3f);
+  EXPECT_NEAR(fx->localScale().x, 126.0f, 1e-3f);
+  EXPECT_NEAR(fx->localEulerAngles().x, 320.0f, 1e-2f) << "-40 about x";
+  stepSeconds(3.2f);
+  EXPECT_TRUE(mapCam->transform().children().empty());
+  LevelProgressionManager::instance.reset();
+}
+
+TEST_F(ResultScreen, ThePanelTypesItsHeadingBlinksItsWordFadesAnImageInAndResets) {
+  panel->headingStr = "You";
+  panel->descriptionStr = "Win";
+  ng::Text* heading = panel->headingLabel.get();
+  ng::Text* word = panel->descriptionLabel.get();
+  ASSERT_TRUE(panel->callOperation("typeTheText"));
+  EXPECT_EQ(heading->text, "Y");
+  stepSeconds(0.2f);
+  EXPECT_EQ(heading->text, "Yo");
+  stepSeconds(0.35f);
+  EXPECT_EQ(heading->text, "You");
+  EXPECT_EQ(word->text, "Win");
+  EXPECT_FALSE(word->enabled()) << "the word's visibility toggles";
+
+  ng::RawImage* image = panel->rankImages[0].get();
+  image->color.a = 0.0f;
+  ASSERT_TRUE(panel->callOperation("FadeIn", ng::Handle<ng::SceneObject>(&image->object())));
+  EXPECT_NEAR(image->color.a, 1.0f / 6.0f, 1e-5f);
+  stepSeconds(0.25f);
+  EXPECT_NEAR(image->color.a, 3.0f / 6.0f, 1e-5f);
+  stepSeconds(0.4f);
+  EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+
+  ASSERT_TRUE(panel->callOperation("resetAll"));
+  EXPECT_TRUE(panel->headingStr.empty() && panel->descriptionStr.empty());
+  EXPECT_EQ(heading->text, "");
+  EXPECT_EQ(word->text, "");
 }
 
 class SlotOpener : public ngtest::EngineTest {

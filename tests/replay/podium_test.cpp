@@ -14,6 +14,7 @@
 #include "rider/FinishPoint.h"
 #include "rider/SmoothFollow.h"
 #include "support/engine_fixture.h"
+#include "support/race_fixture.h"
 
 namespace {
 
@@ -167,6 +168,28 @@ TEST_F(Podium, TheFirstGroundContactKicksTheFigureForwardOnce) {
   step();
   EXPECT_NEAR(rb->velocity().z, 25.0f, 0.5f) << "later contacts do nothing";
   EXPECT_TRUE(drag->hit);
+}
+
+TEST_F(Podium, TheLineUpStartsEachFigureOnTheSpotOfItsRowAndTellsItThePlace) {
+  DummyVehicle* player = figure("Player", 4, 500);
+  auto roots = build(R"({"objects": [{"name": "Lineup", "components": [{"type": "PodiumLineUp",
+    "spots": [{"ref": "Lineup/S1"}, {"ref": "Lineup/S2"}]}],
+    "children": [{"name": "S1", "position": [100, 0, 1]}, {"name": "S2", "position": [100, 0, 4]}]}]})");
+  roots[0]->getComponent<PodiumLineUp>()->playerFigure = &player->object();
+  ngtest::resetRaceStatics();
+  auto* hud = engine().createObject("HUD")->addComponent<GamePlayUIManager>();
+  step();
+  hud->playerRank = 2;
+  GamePlayUIManager::WIN_STATUS = Lost;
+  ng::LogCapture log;
+  stepSeconds(0.4f);
+  // Without the opponents' figures only the player's row lines up, from the second row's spot.
+  EXPECT_EQ(log.count("PodiumLineUp: no figure for row"), 3);
+  EXPECT_NEAR(player->transform().position().z, 4.0f, 1e-3f);
+  stepSeconds(2.0f);
+  EXPECT_NEAR(player->transform().position().x, 140.0f, 1e-3f) << "40 on from the spot";
+  EXPECT_NEAR(column(player)->children().front()->localScale().y, DummyVehicle::columnHeight(2), 1e-3f);
+  ngtest::resetRaceStatics();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/render/camera.h"
+#include "rider/CameraEffects.h"
 #include "rider/CameraShake.h"
 #include "rider/SmoothFollow.h"
 #include "support/race_fixture.h"
@@ -159,4 +161,52 @@ TEST_F(RaceCamera, MissingShakerLogsAndSkips) {
   ng::LogCapture log;
   lonely.CameraShakeEffect(0.5f, 0.4f);
   EXPECT_TRUE(log.contains("Please Attach 'CameraShake' script to the Main Camera."));
+}
+
+TEST_F(RaceCamera, TheFinishedRaceTurnsTheHeldCameraToItsYawKeepingPitchAndRollAndWidensTheView) {
+  auto* view = cam->addComponent<ng::Camera>();
+  view->fieldOfView = 45.0f;
+  // The finish line has switched the follower off.
+  follow->setEnabled(false);
+  cam->transform().setEulerAngles({20, 35, 0});
+  auto* tilt = cam->addComponent<CameraLerp>();
+  tilt->yTargetRotation = 90.0f;
+  CameraLerp::finished = true;
+  step();
+  EXPECT_FALSE(CameraLerp::finished) << "every race starts unfinished";
+  stepSeconds(1.0f);
+  EXPECT_NEAR(cam->transform().eulerAngles().y, 35.0f, 1e-3f);
+  CameraLerp::finished = true;
+  stepSeconds(8.0f);
+  const ng::Vec3 e = cam->transform().eulerAngles();
+  EXPECT_NEAR(e.y, 90.0f, 0.5f);
+  EXPECT_NEAR(e.x, 20.0f, 0.5f);
+  EXPECT_NEAR(std::fmod(e.z + 360.0f, 360.0f), 0.0f, 0.5f);
+  EXPECT_NEAR(view->fieldOfView, 65.0f, 0.01f);
+  EXPECT_TRUE(tilt->flag);
+  CameraLerp::finished = false;
+}
+
+TEST_F(RaceCamera, ThePodiumSlideGoesFiveAlongXAndToDepthZero) {
+  follow->setEnabled(false);
+  cam->transform().setPosition({10, 5, -12});
+  cam->addComponent<CameraEffect>()->dur = 1.0f;
+  stepSeconds(1.2f);
+  const ng::Vec3 p = cam->transform().position();
+  EXPECT_NEAR(p.x, 15.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 5.0f, 1e-3f);
+  EXPECT_NEAR(p.z, 0.0f, 1e-3f);
+}
+
+TEST_F(RaceCamera, LookAtCamFacesTheWayThePlayerCameraFaces) {
+  ng::SceneObject* playerCam = engine().createObject("PlayerCamera");
+  playerCam->transform().setEulerAngles({10, 90, 0});
+  ng::SceneObject* sign = engine().createObject("Sign");
+  sign->transform().setPosition({3, 1, 2});
+  sign->addComponent<LookAtCam>();
+  step();
+  step();
+  const ng::Quat want = playerCam->transform().rotation(), got = sign->transform().rotation();
+  EXPECT_NEAR(ng::distance(got * ng::Vec3::forward(), want * ng::Vec3::forward()), 0.0f, 1e-4f);
+  EXPECT_NEAR(ng::distance(got * ng::Vec3::up(), want * ng::Vec3::up()), 0.0f, 1e-4f);
 }
