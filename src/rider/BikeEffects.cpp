@@ -115,25 +115,33 @@ void Skidmark::rebuild(float now, ng::Vec3 p, ng::Vec3 forward, ng::Mesh& mesh) 
   const size_t n = sections.size();
   if (n < 2) return;
 
+  // Copies of the fields in locals: the stores into the arrays below could otherwise alias them.
+  const float w = width, d = duration;
+  const ng::Color c0 = startColor, c1 = endColor;
   vertices_.resize(2 * n);
   colors_.resize(2 * n);
   uvs_.resize(2 * n);
+  ng::Vec3* vertices = vertices_.data();
+  ng::Color* colors = colors_.data();
+  ng::Vec2* uvs = uvs_.data();
+  const Section* secs = sections.data();
   const ng::Mat4 toLocal = transform().worldToLocal();
   for (size_t i = 0; i < n; ++i) {
-    const Section& s = sections[i];
-    const float u = i == 0 ? 0.0f : ng::mathf::clamp01((now - s.time) / duration);
-    vertices_[2 * i] = toLocal.multiplyPoint3x4(s.point);
-    vertices_[2 * i + 1] = toLocal.multiplyPoint3x4(s.point + s.upDir * width);
-    uvs_[2 * i] = {u, 0};
-    uvs_[2 * i + 1] = {u, 1};
-    const ng::Color c = ng::lerp(startColor, endColor, u);
-    colors_[2 * i] = c;
-    colors_[2 * i + 1] = c;
+    const Section& s = secs[i];
+    const float u = i == 0 ? 0.0f : ng::mathf::clamp01((now - s.time) / d);
+    vertices[2 * i] = toLocal.multiplyPoint3x4(s.point);
+    vertices[2 * i + 1] = toLocal.multiplyPoint3x4(s.point + s.upDir * w);
+    uvs[2 * i] = {u, 0};
+    uvs[2 * i + 1] = {u, 1};
+    const ng::Color c = ng::lerp(c0, c1, u);
+    colors[2 * i] = c;
+    colors[2 * i + 1] = c;
   }
   triangles_.resize(6 * (n - 1));
+  uint32_t* tri = triangles_.data();
   for (size_t i = 0; i + 1 < n; ++i) {
     const uint32_t b = static_cast<uint32_t>(2 * i);
-    uint32_t* t = &triangles_[6 * i];
+    uint32_t* t = tri + 6 * i;
     t[0] = b;
     t[1] = b + 1;
     t[2] = b + 2;
@@ -141,6 +149,7 @@ void Skidmark::rebuild(float now, ng::Vec3 p, ng::Vec3 forward, ng::Mesh& mesh) 
     t[4] = b + 1;
     t[5] = b + 3;
   }
+  // The arrays stay here for the next rebuild; the mesh gets its own copy.
   mesh.setVertices(vertices_);
   mesh.setColors(colors_);
   mesh.setUvs(uvs_);
