@@ -71,7 +71,7 @@ TEST(RunnerLevels, TheGeneratorGivesTheCommittedFilesAgain) {
   std::filesystem::create_directories(out.file("templates"));
   ASSERT_EQ(ngtest::exitStatus(ngtest::spawnProgram("/usr/bin/python3", {kAssets + "/../tools/make-runner-levels", out.path()})), 0);
   for (const char* rel : {"scenes/level1.json", "scenes/level2.json", "templates/RunnerRider1.json",
-                          "templates/RunnerLandDust.json"}) {
+                          "templates/RunnerLandDust.json", "anim/runner_rider_celebration.json"}) {
     SCOPED_TRACE(rel);
     auto made = ng::files::readText(out.file(rel));
     auto shipped = ng::files::readText(kAssets + "/" + rel);
