@@ -118,42 +118,34 @@ void Skidmark::rebuild(float now, ng::Vec3 p, ng::Vec3 forward, ng::Mesh& mesh) 
   // Copies of the fields in locals: the stores into the arrays below could otherwise alias them.
   const float w = width, d = duration;
   const ng::Color c0 = startColor, c1 = endColor;
-  vertices_.resize(2 * n);
-  colors_.resize(2 * n);
-  uvs_.resize(2 * n);
-  ng::Vec3* vertices = vertices_.data();
-  ng::Color* colors = colors_.data();
-  ng::Vec2* uvs = uvs_.data();
+  // Appended into storage that already has room (the mesh's previous arrays): no zero-filling first.
+  vertices_.clear();
+  colors_.clear();
+  uvs_.clear();
+  triangles_.clear();
+  vertices_.reserve(2 * n);
+  colors_.reserve(2 * n);
+  uvs_.reserve(2 * n);
+  triangles_.reserve(6 * (n - 1));
   const Section* secs = sections.data();
   const ng::Mat4 toLocal = transform().worldToLocal();
   for (size_t i = 0; i < n; ++i) {
     const Section& s = secs[i];
     const float u = i == 0 ? 0.0f : ng::mathf::clamp01((now - s.time) / d);
-    vertices[2 * i] = toLocal.multiplyPoint3x4(s.point);
-    vertices[2 * i + 1] = toLocal.multiplyPoint3x4(s.point + s.upDir * w);
-    uvs[2 * i] = {u, 0};
-    uvs[2 * i + 1] = {u, 1};
+    vertices_.push_back(toLocal.multiplyPoint3x4(s.point));
+    vertices_.push_back(toLocal.multiplyPoint3x4(s.point + s.upDir * w));
+    uvs_.push_back({u, 0});
+    uvs_.push_back({u, 1});
     const ng::Color c = ng::lerp(c0, c1, u);
-    colors[2 * i] = c;
-    colors[2 * i + 1] = c;
+    colors_.push_back(c);
+    colors_.push_back(c);
   }
-  triangles_.resize(6 * (n - 1));
-  uint32_t* tri = triangles_.data();
   for (size_t i = 0; i + 1 < n; ++i) {
     const uint32_t b = static_cast<uint32_t>(2 * i);
-    uint32_t* t = tri + 6 * i;
-    t[0] = b;
-    t[1] = b + 1;
-    t[2] = b + 2;
-    t[3] = b + 2;
-    t[4] = b + 1;
-    t[5] = b + 3;
+    for (uint32_t v : {b, b + 1, b + 2, b + 2, b + 1, b + 3}) triangles_.push_back(v);
   }
-  // The arrays stay here for the next rebuild; the mesh gets its own copy.
-  mesh.setVertices(vertices_);
-  mesh.setColors(colors_);
-  mesh.setUvs(uvs_);
-  mesh.setTriangles(triangles_);
+  // The mesh takes the arrays and hands back its previous ones, which the next rebuild fills.
+  mesh.swapStreams(vertices_, colors_, uvs_, triangles_);
 }
 
 // ---------------------------------------------------------------- Shadow

@@ -43,7 +43,7 @@ class Skidmark : public ng::Component {
   void rebuild(float now, ng::Vec3 p, ng::Vec3 forward, ng::Mesh& mesh);
 
  private:
-  // Kept between frames so a rebuild reuses their storage; the mesh receives a copy each frame.
+  // Storage swapped with the mesh's every rebuild, so no frame allocates once the mark has its length.
   std::vector<ng::Vec3> vertices_;
   std::vector<ng::Color> colors_;
   std::vector<ng::Vec2> uvs_;

@@ -210,6 +210,22 @@ void Mesh::setVertices(std::vector<Vec3> v) {
   ++version_;
 }
 
+void Mesh::swapStreams(std::vector<Vec3>& vertices, std::vector<Color>& colors, std::vector<Vec2>& uvs,
+                       std::vector<uint32_t>& triangles) {
+  vertices_.swap(vertices);
+  if (normals_.size() != vertices_.size()) normals_.clear();
+  colors_.swap(colors);
+  if (colors_.size() != vertices_.size()) colors_.clear();
+  uvs_.swap(uvs);
+  if (uvs_.size() != vertices_.size()) uvs_.clear();
+  recalculateBounds();
+  // The index check moves its argument in: hand it the caller's storage and give back the old one.
+  std::vector<uint32_t> old = std::move(indices_);
+  setTriangles(std::move(triangles));
+  triangles = std::move(old);
+  ++version_;
+}
+
 void Mesh::setNormals(std::vector<Vec3> n) {
   normals_ = std::move(n);
   ++version_;
