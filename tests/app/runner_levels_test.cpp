@@ -1,7 +1,9 @@
 // The forty runner levels "level1" to "level40": every number the older grid and the bike carousel ask
 // for loads a listed scene, and each level is ridden to its end by the drag autopilot that
 // tools/make-runner-levels writes for it (pointer events only), with a pinned hash of its state.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "progression/LevelOrder.h"
 #include "scripted_run.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -44,6 +48,40 @@ TEST_F(RunnerLevelsLoad, EveryNumberTheGridAndTheCarouselAskForLoadsAListedScene
   }
   // The language change reloads the start-up scene, which stays first.
   EXPECT_EQ(engine().project().firstScene(), "FirstScene");
+}
+
+// A description the tool cannot read stops it with the file, line and level name, and nothing is written.
+TEST(RunnerLevelDescriptions, ABadLineStopsTheToolBeforeItWritesAnything) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"level1 1400 run L@700 barrier@900 enemy@975 ramp@1000", "level1: unknown kind 'ramp'"},
+      {"level1 1400 run L@700 enemy@975 R@600 barrier@900", "level1: stretch 'R@600' overlaps the one before"},
+      {"level1 1400 run barrier@900 L@700 enemy@975", "level1: 'barrier@900' stands before any closed side"},
+      {"level1 1400 run L@700 enemy@975 barrier@1500", "level1: 'barrier@1500' is outside its stretch"},
+      {"level1 1400 run L@700 barrier@900", "level1: a level needs an enemy"},
+      {"level1 fast run L@700 enemy@975", "level1: expected NAME DISTANCE run|boss"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ngtest::TempDir dir;
+    const std::string levels = dir.file("levels.txt");
+    ASSERT_TRUE(ng::files::writeText(levels, std::string("# a comment\n") + c.line + "\n"));
+    const std::string out = dir.file("out");
+    std::filesystem::create_directories(out);
+    const std::string err = dir.file("err.txt");
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const int status =
+        ngtest::exitStatus(ngtest::spawnProgram("/usr/bin/python3", {kAssets + "/../tools/make-runner-levels", out, levels}, fd, fd));
+    ::close(fd);
+    EXPECT_NE(status, 0);
+    const std::string said = ng::files::readText(err).value_or("");
+    EXPECT_NE(said.find(levels + ":2: " + c.says), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_empty(out)) << "nothing is written";
+  }
 }
 
 // What a ride is hashed on: only quantities that come out the same in every build. The rider's
