@@ -15,6 +15,7 @@
 #include "platform/io/files.h"
 #include "platform/io/paths.h"
 #include "platform/io/shipped_request.h"
+#include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
 
 namespace ng {
@@ -66,6 +67,8 @@ Engine::Engine(const EngineOptions& options) : options_(options) {
   g_current = this;
   detail::g_frameCount = &clock_.frameCount;
   if (options_.headless) options_.fixedFrame = true;
+  // Before any object exists, so the first draw of the run is already the seeded one.
+  if (options_.fixedFrame) random().setSeed(kFixedFrameSeed);
   if (!options_.dataDir.empty()) paths::setPersistentDataPath(options_.dataDir);
   project_.load(Assets::fullPath("project.json"));
   clock_.fixedDeltaTime = project_.fixedTimestep;

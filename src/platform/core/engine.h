@@ -10,6 +10,7 @@
 //   6. routines, delayed calls              then systems' endFrame and the saved-settings commit
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,9 +28,15 @@ namespace ng {
 struct RoutineState;
 class Template;
 
+// The seed of ng::random() when an engine starts in fixed-frame mode. Without it the source starts from
+// the system's entropy, and anything that draws (bursting boxes, ramp picks, scenery) differs per run.
+constexpr std::uint64_t kFixedFrameSeed = 1;
+
 struct EngineOptions {
   bool headless = true;     // null drawing and sound backends, fixed frames
-  bool fixedFrame = true;   // every frame advances exactly 1 / target frame rate of real time
+  // Every frame advances exactly 1 / target frame rate of real time, and the process-wide random source
+  // starts from kFixedFrameSeed, so a run repeats bit for bit.
+  bool fixedFrame = true;
   bool createSystems = true;  // create the standard systems (physics, drawing, sound, ...) from their factories
   int windowWidth = 1280;
   int windowHeight = 720;
