@@ -111,41 +111,61 @@ void Skidmark::rebuild(float now, ng::Vec3 p, ng::Vec3 forward, ng::Mesh& mesh) 
   if (emit && (sections.empty() || (sections.front().point - p).sqrLength() > minDist * minDist))
     sections.insert(sections.begin(), Section{p, forward, now});
 
-  mesh.clear();
   const size_t n = sections.size();
-  if (n < 2) return;
+  if (n < 2) {
+    mesh.clear();
+    return;
+  }
+  // Same vertex count as this mark's last build of an untouched mesh: the triangles are already ours.
+  const bool sameTriangles =
+      &mesh == builtMesh_ && mesh.version() == builtVersion_ && mesh.vertices().size() == 2 * n;
 
   // Copies of the fields in locals: the stores into the arrays below could otherwise alias them.
   const float w = width, d = duration;
   const ng::Color c0 = startColor, c1 = endColor;
-  // Appended into storage that already has room (the mesh's previous arrays): no zero-filling first.
-  vertices_.clear();
-  colors_.clear();
-  uvs_.clear();
-  triangles_.clear();
-  vertices_.reserve(2 * n);
-  colors_.reserve(2 * n);
-  uvs_.reserve(2 * n);
-  triangles_.reserve(6 * (n - 1));
-  const Section* secs = sections.data();
   const ng::Mat4 toLocal = transform().worldToLocal();
-  for (size_t i = 0; i < n; ++i) {
-    const Section& s = secs[i];
-    const float u = i == 0 ? 0.0f : ng::mathf::clamp01((now - s.time) / d);
-    vertices_.push_back(toLocal.multiplyPoint3x4(s.point));
-    vertices_.push_back(toLocal.multiplyPoint3x4(s.point + s.upDir * w));
-    uvs_.push_back({u, 0});
-    uvs_.push_back({u, 1});
-    const ng::Color c = ng::lerp(c0, c1, u);
-    colors_.push_back(c);
-    colors_.push_back(c);
+  {
+    // Written straight into the mesh's own streams, which keep their length from frame to frame.
+    ng::Mesh::Edit edit = mesh.edit();
+    edit.normals().clear();
+    std::vector<ng::Vec3>& vertices = edit.vertices();
+    std::vector<ng::Color>& colors = edit.colors();
+    std::vector<ng::Vec2>& uvs = edit.uvs();
+    vertices.resize(2 * n);
+    colors.resize(2 * n);
+    uvs.resize(2 * n);
+    ng::Vec3* vs = vertices.data();
+    ng::Color* cs = colors.data();
+    ng::Vec2* ts = uvs.data();
+    const Section* secs = sections.data();
+    for (size_t i = 0; i < n; ++i) {
+      const Section& s = secs[i];
+      const float u = i == 0 ? 0.0f : ng::mathf::clamp01((now - s.time) / d);
+      vs[2 * i] = toLocal.multiplyPoint3x4(s.point);
+      vs[2 * i + 1] = toLocal.multiplyPoint3x4(s.point + s.upDir * w);
+      ts[2 * i] = {u, 0};
+      ts[2 * i + 1] = {u, 1};
+      const ng::Color c = ng::lerp(c0, c1, u);
+      cs[2 * i] = c;
+      cs[2 * i + 1] = c;
+    }
+    if (!sameTriangles) {
+      std::vector<uint32_t>& triangles = edit.triangles();
+      triangles.resize(6 * (n - 1));
+      uint32_t* t = triangles.data();
+      for (size_t i = 0; i + 1 < n; ++i, t += 6) {
+        const uint32_t b = static_cast<uint32_t>(2 * i);
+        t[0] = b;
+        t[1] = b + 1;
+        t[2] = b + 2;
+        t[3] = b + 2;
+        t[4] = b + 1;
+        t[5] = b + 3;
+      }
+    }
   }
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const uint32_t b = static_cast<uint32_t>(2 * i);
-    for (uint32_t v : {b, b + 1, b + 2, b + 2, b + 1, b + 3}) triangles_.push_back(v);
-  }
-  // The mesh takes the arrays and hands back its previous ones, which the next rebuild fills.
-  mesh.swapStreams(vertices_, colors_, uvs_, triangles_);
+  builtMesh_ = &mesh;
+  builtVersion_ = mesh.version();
 }
 
 // ---------------------------------------------------------------- Shadow

@@ -43,11 +43,11 @@ class Skidmark : public ng::Component {
   void rebuild(float now, ng::Vec3 p, ng::Vec3 forward, ng::Mesh& mesh);
 
  private:
-  // Storage swapped with the mesh's every rebuild, so no frame allocates once the mark has its length.
-  std::vector<ng::Vec3> vertices_;
-  std::vector<ng::Color> colors_;
-  std::vector<ng::Vec2> uvs_;
-  std::vector<uint32_t> triangles_;
+  // The mesh this mark last built and its version right after: while both still match, the mesh holds
+  // this mark's triangles for its vertex count, untouched by anyone, and a rebuild of the same length
+  // leaves them as they are.
+  const ng::Mesh* builtMesh_ = nullptr;
+  uint64_t builtVersion_ = 0;
   ng::Mesh* ownMesh();
 };
 

@@ -99,6 +99,54 @@ TEST_F(BikeEffects, SkidmarkOnAMovingObjectDrawsIntoItsOwnMesh) {
   EXPECT_EQ(ng::Mesh::primitive(ng::PrimitiveType::Quad)->vertexCount(), 4);
 }
 
+// Rebuilds of an unchanged length keep the mesh's triangles instead of writing them again: the mesh
+// must still equal a fresh build every frame, also after someone else wrote into it.
+TEST_F(BikeEffects, SkidmarkRebuildsEqualAFreshBuildFrameAfterFrame) {
+  ng::SceneObject* o = engine().createObject("Skid");
+  o->transform().setPosition({1, 0, 2});
+  auto* s = o->addComponent<Skidmark>();
+  for (int i = 0; i < 5; ++i) s->sections.push_back({{0.1f * i, 0, 0.6f * (5 - i)}, {0, 0, 1}, 1.0f - i * 0.1f});
+  auto fresh = [&](float now) {
+    ng::SceneObject* f = engine().createObject("Fresh");
+    f->transform().setPosition({1, 0, 2});
+    auto* copy = f->addComponent<Skidmark>();
+    copy->sections = s->sections;
+    auto m = std::make_shared<ng::Mesh>();
+    copy->rebuild(now, {}, {0, 0, 1}, *m);
+    return m;
+  };
+  ng::Mesh mesh;
+  struct Frame {
+    const char* what;
+    bool emit;
+    ng::Vec3 at;
+    bool meddle;  // someone else rewrites the mesh's triangles first
+  } frames[] = {
+      {"first build", false, {}, false},
+      {"same length", false, {}, false},
+      {"same length after the triangles were rewritten", false, {}, true},
+      {"one section more", true, {0, 0, 20}, false},
+      {"same length again", false, {}, false},
+  };
+  float now = 1.0f;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.what);
+    now += 0.01f;
+    if (f.meddle) mesh.setTriangles({0, 0, 0});
+    s->emit = f.emit;
+    s->rebuild(now, f.at, {0, 0, 1}, mesh);
+    s->emit = false;
+    auto want = fresh(now);
+    EXPECT_EQ(mesh.triangles(), want->triangles());
+    ASSERT_EQ(mesh.vertices().size(), want->vertices().size());
+    for (size_t i = 0; i < mesh.vertices().size(); ++i)
+      EXPECT_EQ(ng::distance(mesh.vertices()[i], want->vertices()[i]), 0.0f) << i;
+    EXPECT_EQ(mesh.normals().size(), 0u);
+    EXPECT_EQ(mesh.colors().size(), mesh.vertices().size());
+    EXPECT_EQ(ng::distance(mesh.bounds().center, want->bounds().center), 0.0f);
+  }
+}
+
 // ---------------------------------------------------------------- Shadow
 
 class Shadow : public ngtest::EngineTest {

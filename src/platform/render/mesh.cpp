@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -207,72 +209,81 @@ void Mesh::setVertices(std::vector<Vec3> v) {
   if (uvs_.size() != vertices_.size()) uvs_.clear();
   if (colors_.size() != vertices_.size()) colors_.clear();
   recalculateBounds();
-  ++version_;
-}
-
-void Mesh::swapStreams(std::vector<Vec3>& vertices, std::vector<Color>& colors, std::vector<Vec2>& uvs,
-                       std::vector<uint32_t>& triangles) {
-  vertices_.swap(vertices);
-  if (normals_.size() != vertices_.size()) normals_.clear();
-  colors_.swap(colors);
-  if (colors_.size() != vertices_.size()) colors_.clear();
-  uvs_.swap(uvs);
-  if (uvs_.size() != vertices_.size()) uvs_.clear();
-  recalculateBounds();
-  // The index check moves its argument in: hand it the caller's storage and give back the old one.
-  std::vector<uint32_t> old = std::move(indices_);
-  setTriangles(std::move(triangles));
-  triangles = std::move(old);
-  ++version_;
+  changed();
 }
 
 void Mesh::setNormals(std::vector<Vec3> n) {
   normals_ = std::move(n);
-  ++version_;
+  changed();
 }
 void Mesh::setUvs(std::vector<Vec2> uv) {
   uvs_ = std::move(uv);
-  ++version_;
+  changed();
 }
 void Mesh::setColors(std::vector<Color> c) {
   colors_ = std::move(c);
-  ++version_;
+  changed();
 }
 
 void Mesh::setTriangles(std::vector<uint32_t> indices) {
-  size_t whole = indices.size() / 3 * 3;
-  if (whole != indices.size()) logf("Mesh::setTriangles({}): {} indices is not whole triangles", name_, indices.size());
-  indices.resize(whole);
+  indices_ = std::move(indices);
+  checkTriangles();
+  changed();
+}
+
+void Mesh::checkTriangles() {
+  const size_t whole = indices_.size() / 3 * 3;
+  if (whole != indices_.size())
+    logf("Mesh::setTriangles({}): {} indices is not whole triangles", name_, indices_.size());
+  indices_.resize(whole);
   // Meshes rebuilt every frame (skid marks) are always whole and in range: one plain pass tells.
   // Eight running maxima side by side, so the pass is not one long chain of dependent compares.
   uint32_t lane[8] = {};
-  const uint32_t* idx = indices.data();
+  const uint32_t* idx = indices_.data();
   size_t at = 0;
   for (; at + 8 <= whole; at += 8)
     for (int k = 0; k < 8; ++k) lane[k] = idx[at + k] > lane[k] ? idx[at + k] : lane[k];
   uint32_t highest = 0;
   for (; at < whole; ++at) highest = idx[at] > highest ? idx[at] : highest;
   for (uint32_t l : lane) highest = l > highest ? l : highest;
-  if (indices.empty() || highest < vertices_.size()) {
-    indices_ = std::move(indices);
-    ++version_;
+  if (indices_.empty() || highest < vertices_.size()) {
+    indexLimit_ = indices_.empty() ? 0 : size_t{highest} + 1;
     return;
   }
   size_t kept = 0;
   int dropped = 0;
+  highest = 0;
   for (size_t t = 0; t < whole; t += 3) {
-    if (indices[t] >= vertices_.size() || indices[t + 1] >= vertices_.size() || indices[t + 2] >= vertices_.size()) {
+    if (idx[t] >= vertices_.size() || idx[t + 1] >= vertices_.size() || idx[t + 2] >= vertices_.size()) {
       ++dropped;
       continue;
     }
-    for (int k = 0; k < 3; ++k) indices[kept++] = indices[t + k];
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t i = idx[t + k];
+      highest = i > highest ? i : highest;
+      indices_[kept++] = i;
+    }
   }
   if (dropped)
     logf("Mesh::setTriangles({}): {} triangles point past the {} vertices and were dropped", name_, dropped,
          vertices_.size());
-  indices.resize(kept);
-  indices_ = std::move(indices);
-  ++version_;
+  indices_.resize(kept);
+  indexLimit_ = kept ? size_t{highest} + 1 : 0;
+}
+
+void Mesh::finishEdit(bool trianglesTouched) {
+  if (normals_.size() != vertices_.size()) normals_.clear();
+  if (uvs_.size() != vertices_.size()) uvs_.clear();
+  if (colors_.size() != vertices_.size()) colors_.clear();
+  recalculateBounds();
+  // Untouched indices were in range before; they still are unless the positions got fewer.
+  if (trianglesTouched || indexLimit_ > vertices_.size()) checkTriangles();
+  changed();
+}
+
+uint64_t Mesh::nextVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Mesh::clear() {
@@ -281,8 +292,9 @@ void Mesh::clear() {
   uvs_.clear();
   colors_.clear();
   indices_.clear();
+  indexLimit_ = 0;
   bounds_ = {};
-  ++version_;
+  changed();
 }
 
 void Mesh::recalculateNormals() {
@@ -296,34 +308,58 @@ void Mesh::recalculateNormals() {
   }
   for (Vec3& v : n) v = v.normalized();
   normals_ = std::move(n);
-  ++version_;
+  changed();
 }
 
 void Mesh::recalculateBounds() {
-  if (vertices_.empty()) {
+  const size_t n = vertices_.size();
+  if (n == 0) {
     bounds_ = {};
     return;
   }
-  // Plain comparisons (the library's per-axis min and max are calls) in two sets of running extremes,
-  // even and odd vertices, which halves the chain of dependent compares: this runs on every rebuild.
-  auto low = [](Vec3 a, Vec3 b) { return Vec3{b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y, b.z < a.z ? b.z : a.z}; };
-  auto high = [](Vec3 a, Vec3 b) { return Vec3{b.x > a.x ? b.x : a.x, b.y > a.y ? b.y : a.y, b.z > a.z ? b.z : a.z}; };
-  Vec3 lo0 = vertices_[0], hi0 = lo0, lo1 = lo0, hi1 = lo0;
-  const size_t n = vertices_.size();
+  // This runs on every rebuild of a per-frame mesh. Four positions are twelve floats, three vectors of
+  // four: running extremes per lane (vector compares; the library's per-axis min and max are calls)
+  // whose lanes hold x y z x / y z x y / z x y z, folded into x, y and z at the end.
+  static_assert(sizeof(Vec3) == 3 * sizeof(float), "positions are packed floats");
+  using F4 = float __attribute__((vector_size(16)));
+  const char* bytes = reinterpret_cast<const char*>(vertices_.data());
+  const Vec3 first = vertices_[0];
+  const F4 start[3] = {{first.x, first.y, first.z, first.x}, {first.y, first.z, first.x, first.y},
+                       {first.z, first.x, first.y, first.z}};
+  // Six named accumulators, not arrays, so they stay in registers.
+  F4 lo0 = start[0], lo1 = start[1], lo2 = start[2], hi0 = lo0, hi1 = lo1, hi2 = lo2;
   size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    lo0 = low(lo0, vertices_[i]);
-    hi0 = high(hi0, vertices_[i]);
-    lo1 = low(lo1, vertices_[i + 1]);
-    hi1 = high(hi1, vertices_[i + 1]);
+  for (; i + 4 <= n; i += 4) {
+    F4 f0, f1, f2;
+    const char* at = bytes + i * sizeof(Vec3);
+    std::memcpy(&f0, at, sizeof f0);
+    std::memcpy(&f1, at + sizeof f0, sizeof f1);
+    std::memcpy(&f2, at + 2 * sizeof f0, sizeof f2);
+    lo0 = f0 < lo0 ? f0 : lo0;
+    lo1 = f1 < lo1 ? f1 : lo1;
+    lo2 = f2 < lo2 ? f2 : lo2;
+    hi0 = f0 > hi0 ? f0 : hi0;
+    hi1 = f1 > hi1 ? f1 : hi1;
+    hi2 = f2 > hi2 ? f2 : hi2;
   }
-  if (i < n) {
-    lo0 = low(lo0, vertices_[i]);
-    hi0 = high(hi0, vertices_[i]);
+  const F4 lo[3] = {lo0, lo1, lo2}, hi[3] = {hi0, hi1, hi2};
+  float l[12], h[12];
+  std::memcpy(l, lo, sizeof l);
+  std::memcpy(h, hi, sizeof h);
+  for (; i < n; ++i) {
+    const float f[3] = {vertices_[i].x, vertices_[i].y, vertices_[i].z};
+    for (int k = 0; k < 3; ++k) {
+      l[k] = f[k] < l[k] ? f[k] : l[k];
+      h[k] = f[k] > h[k] ? f[k] : h[k];
+    }
   }
-  const Vec3 lo = low(lo0, lo1), hi = high(hi0, hi1);
-  bounds_.center = (lo + hi) * 0.5f;
-  bounds_.extents = (hi - lo) * 0.5f;
+  for (int k = 3; k < 12; ++k) {
+    l[k % 3] = l[k] < l[k % 3] ? l[k] : l[k % 3];
+    h[k % 3] = h[k] > h[k % 3] ? h[k] : h[k % 3];
+  }
+  const Vec3 low{l[0], l[1], l[2]}, high{h[0], h[1], h[2]};
+  bounds_.center = (low + high) * 0.5f;
+  bounds_.extents = (high - low) * 0.5f;
 }
 
 int Mesh::bind() {

@@ -50,11 +50,32 @@ class Mesh {
   void setColors(std::vector<Color> c);
   // Three indices per triangle; indices past the vertex count are reported and the triangles dropped.
   void setTriangles(std::vector<uint32_t> indices);
-  // Takes positions, colours, uvs and triangles in one go by swapping storage with the caller, who gets
-  // the previous streams back to fill next time (per-frame rebuilds without allocating). The same checks
-  // as the single setters apply; normals are dropped unless they still match.
-  void swapStreams(std::vector<Vec3>& vertices, std::vector<Color>& colors, std::vector<Vec2>& uvs,
-                   std::vector<uint32_t>& triangles);
+  // Rebuilds in place (per-frame meshes such as skid marks): the mesh's own streams, written directly,
+  // with no copy, swap or allocation once they have their length. When the edit ends (the object goes
+  // out of scope) the setters' rules apply: normals, uvs and colours are dropped unless they match the
+  // positions, the bounds are computed again, and triangles past the vertices are reported and dropped.
+  // The triangles are checked in full only when `triangles()` was asked for; indices left alone are
+  // known to be in range while the positions still reach past the highest of them.
+  class Edit {
+   public:
+    explicit Edit(Mesh& mesh) : mesh_(mesh) {}
+    ~Edit() { mesh_.finishEdit(trianglesTouched_); }
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
+    std::vector<Vec3>& vertices() { return mesh_.vertices_; }
+    std::vector<Vec3>& normals() { return mesh_.normals_; }
+    std::vector<Vec2>& uvs() { return mesh_.uvs_; }
+    std::vector<Color>& colors() { return mesh_.colors_; }
+    std::vector<uint32_t>& triangles() {
+      trianglesTouched_ = true;
+      return mesh_.indices_;
+    }
+
+   private:
+    Mesh& mesh_;
+    bool trianglesTouched_ = false;
+  };
+  Edit edit() { return Edit(*this); }
   // Empties every stream, keeping the GL buffers for the next upload (cheap per-frame rebuilds).
   void clear();
   void recalculateNormals();
@@ -67,6 +88,8 @@ class Mesh {
   const std::vector<uint32_t>& triangles() const { return indices_; }
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   const Bounds& bounds() const { return bounds_; }
+  // Changes with every change of the mesh; no two meshes ever share a value, so a caller that keeps
+  // (mesh, version) knows for sure whether a mesh is still as it left it.
   uint64_t version() const { return version_; }
 
   // ---- GL side (renderer only): uploads when changed, then binds the vertex array.
@@ -74,14 +97,22 @@ class Mesh {
   int bind();
 
  private:
+  static uint64_t nextVersion();
+  void changed() { version_ = nextVersion(); }
+  // Makes `indices_` whole triangles within the vertices (reporting what it drops); sets `indexLimit_`.
+  void checkTriangles();
+  void finishEdit(bool trianglesTouched);
+
   std::string name_;
   std::vector<Vec3> vertices_;
   std::vector<Vec3> normals_;
   std::vector<Vec2> uvs_;
   std::vector<Color> colors_;
   std::vector<uint32_t> indices_;
+  // One past the highest index in `indices_` (0 when there are none).
+  size_t indexLimit_ = 0;
   Bounds bounds_;
-  uint64_t version_ = 1;
+  uint64_t version_ = nextVersion();
   uint64_t uploaded_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   unsigned glGeneration_ = 0;

@@ -93,6 +93,47 @@ TEST(MeshModel, RuntimeMeshesDropTrianglesPastTheVertices) {
   ng::logging::setQuiet(false);
 }
 
+// In-place edits (per-frame meshes) keep the setters' guarantees: bounds follow the positions, and
+// indices left untouched are dropped once the positions no longer reach them.
+TEST(MeshModel, InPlaceEditsKeepBoundsAndIndicesSound) {
+  ng::logging::setQuiet(true);
+  ng::LogCapture cap;
+  Mesh m, other;
+  m.setName("ribbon");
+  {
+    Mesh::Edit e = m.edit();
+    // Seven positions: four in the vector steps and three after them, each holding one extreme.
+    e.vertices() = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-2, 0, 0}, {0, -3, 0}, {0, 0, -4}};
+    e.colors() = {ng::Color::white()};  // does not match: dropped
+    e.triangles() = {0, 1, 2, 4, 5, 6};
+  }
+  EXPECT_NEAR(ng::distance(m.bounds().center, Vec3{-0.5f, -1, -1.5f}), 0.0f, 1e-6f);
+  EXPECT_NEAR(ng::distance(m.bounds().extents, Vec3{1.5f, 2, 2.5f}), 0.0f, 1e-6f);
+  EXPECT_TRUE(m.colors().empty());
+  EXPECT_EQ(m.triangles().size(), 6u);
+  // A version is never shared, not even by two meshes changed the same number of times.
+  EXPECT_NE(m.version(), other.version());
+
+  // Fewer positions, triangles untouched: the one past the end goes.
+  const uint64_t before = m.version();
+  {
+    Mesh::Edit e = m.edit();
+    e.vertices().resize(5);
+  }
+  EXPECT_GT(m.version(), before);
+  EXPECT_EQ(m.triangles(), (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_TRUE(cap.contains("ribbon"));
+  EXPECT_NEAR(ng::distance(m.bounds().center, Vec3{-0.5f, 0.5f, 0.5f}), 0.0f, 1e-6f);
+
+  // Written triangles are checked in full.
+  {
+    Mesh::Edit e = m.edit();
+    e.triangles() = {0, 1, 7, 2, 3, 4, 0, 1};
+  }
+  EXPECT_EQ(m.triangles(), (std::vector<uint32_t>{2, 3, 4}));
+  ng::logging::setQuiet(false);
+}
+
 TEST(MaterialProps, DefaultsQueuesAndUnknownShaders) {
   ng::logging::setQuiet(true);
   ng::LogCapture cap;
