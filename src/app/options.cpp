@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
+#include "platform/math/random.h"
 #include "platform/render/render_system.h"
 #include "platform/services/game_services.h"
 #include "platform/services/rewarded_video.h"
@@ -90,6 +91,7 @@ void addOptions(CLI::App& cli, Options& o) {
                                          : escapeControlBytes("not a date and time like 2025-04-30T10:00: " + v);
           },
           "DATETIME"));
+  cli.add_option("--seed", o.seed, "Seed the game's random numbers with this number, so a fixed-frame run repeats");
   checkOptions(cli, o);
 }
 
@@ -125,6 +127,7 @@ void applyServiceOptions(const Options& o) {
 }
 
 void applyRunOptions(Engine& engine, const Options& o) {
+  if (o.seed) random().setSeed(*o.seed);
   if (!o.inputScript.empty()) {
     if (Input* in = engine.system<Input>()) in->loadScript(o.inputScript);
     else log("nitroghost: --input needs the input service, which this build does not have");

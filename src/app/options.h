@@ -2,6 +2,8 @@
 // Command-line options of the game executable.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct Options {
   bool signedOut = false;
   // The local date and time the game's clock starts at ("2025-04-30T10:00"); empty: the system clock.
   std::string now;
+  // The seed of the game's random numbers, so that a fixed-frame run repeats exactly; unset: a fresh one.
+  std::optional<std::uint64_t> seed;
 };
 
 void addOptions(CLI::App& cli, Options& o);

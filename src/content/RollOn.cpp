@@ -8,6 +8,7 @@
 #include "platform/math/random.h"
 #include "platform/physics/rigidbody.h"
 #include "rider/MovementController.h"
+#include "rider/PlayerAnimation.h"
 
 NG_COMPONENT(RollOn) {
   t.field("moveSpeed", &RollOn::moveSpeed);
@@ -136,15 +137,17 @@ ng::Routine RollOn::enemyRagdol() {
   hitEffect();
 }
 
-// The side the rider's celebration leans to; the celebration reads `only_Once` on its own.
+// The side the rider's celebration leans to; either lets the celebration play again.
 ng::Routine RollOn::wait_hereNow() {
   co_await ng::wait::seconds(0.25);
   dirLeftFlag = true;
+  PlayerAnimation::only_Once = false;
 }
 
 ng::Routine RollOn::please_Wait() {
   co_await ng::wait::seconds(0.25);
   dirRightFlag = true;
+  PlayerAnimation::only_Once = false;
 }
 
 ng::Routine RollOn::DisableSparkParticle(float delay) {

@@ -41,21 +41,18 @@ class LevelButtons : public ngtest::RaceTest {
 TEST_F(LevelButtons, NextLevelAndTargetLevelLoadTheirScenes) {
   struct Case {
     int selected;
-    const char* line;
+    const char* scene;
     int after;
   };
-  // No "level" + n scene ships yet; the level grid does.
-  for (Case c : {Case{39, "Scene 'level40' couldn't be loaded", 40}, Case{40, nullptr, 40}}) {
+  // The next of 39 is the last runner level; after the last the level grid comes back.
+  for (Case c : {Case{39, "level40", 40}, Case{40, "AreaScene", 40}}) {
     SCOPED_TRACE(c.selected);
     ScrollLevel::selectedLevel = c.selected;
-    ng::LogCapture log;
-    buttons->loadNextLevel();
-    if (c.line) {
-      EXPECT_TRUE(log.contains(c.line));
-    } else {
-      step();
-      EXPECT_EQ(engine().activeScene().name, "AreaScene");
-    }
+    // Each case starts from a scene of its own: the level loaded by the one before took the buttons.
+    engine().loadSceneNow("CoreTest");
+    engine().createObject("B")->addComponent<ButtonHandler>()->loadNextLevel();
+    step();
+    EXPECT_EQ(engine().activeScene().name, c.scene);
     EXPECT_EQ(ScrollLevel::selectedLevel, c.after);
     EXPECT_TRUE(ScrollLevel::isComingFromAreaScene);
     ScrollLevel::isComingFromAreaScene = false;

@@ -120,16 +120,26 @@ TEST_F(BikeCarouselTest, TheBikeSteppedToIsKeptForTheNextVisit) {
   EXPECT_TRUE(shown("Watch"));
 }
 
-// The chosen level's scene is "level" + the number; with no such scene the carousel stays up.
-TEST_F(BikeCarouselTest, SelectingAnOpenBikeLoadsTheChosenLevel) {
+TEST_F(BikeCarouselTest, AnOpenBikeRidesTheChosenRunnerLevel) {
   ScrollLevel::selectedLevel = 7;
+  BikeSelection* c = visit();
+  c->onSelectedBike();
+  step(2);
+  EXPECT_EQ(engine().activeScene().name, "level7");
+  ScrollLevel::selectedLevel = 1;
+}
+
+// The chosen level's scene is "level" + the number; with no such scene (the runner levels end at 40) the
+// carousel stays up.
+TEST_F(BikeCarouselTest, SelectingAnOpenBikeLoadsTheChosenLevel) {
+  ScrollLevel::selectedLevel = 41;
   BikeSelection* c = visit();
   ng::LogCapture log;
   ng::logging::setQuiet(true);
   c->onSelectedBike();
   step(2);
   ng::logging::setQuiet(false);
-  EXPECT_TRUE(log.contains("Scene 'level7' couldn't be loaded"));
+  EXPECT_TRUE(log.contains("Scene 'level41' couldn't be loaded"));
   EXPECT_TRUE(shown("Next"));
   EXPECT_TRUE(BikeSelection::instance);
   // A locked bike does nothing further.
@@ -139,7 +149,7 @@ TEST_F(BikeCarouselTest, SelectingAnOpenBikeLoadsTheChosenLevel) {
   ng::logging::setQuiet(true);
   c->onSelectedBike();
   ng::logging::setQuiet(false);
-  EXPECT_FALSE(log.contains("level7"));
+  EXPECT_FALSE(log.contains("level41"));
   ScrollLevel::selectedLevel = 1;
 }
 

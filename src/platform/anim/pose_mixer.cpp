@@ -279,8 +279,11 @@ void PoseMixer::apply() {
     Transform* tf = t.tf.get();
     if (!tf) continue;
     // Weight short of 1 goes to the rest pose; more than 1 is shared out.
-    Vec3 pos = t.posW >= 1.0f ? t.pos / t.posW : t.pos + t.restPos * (1.0f - t.posW);
-    Vec3 scl = t.scaleW >= 1.0f ? t.scale / t.scaleW : t.scale + t.restScale * (1.0f - t.scaleW);
+    // A weight of exactly 1 (one clip at full weight, the common case) divides by 1: the sum as it stands.
+    Vec3 pos = t.posW == 1.0f ? t.pos : t.posW > 1.0f ? t.pos / t.posW : t.pos + t.restPos * (1.0f - t.posW);
+    Vec3 scl = t.scaleW == 1.0f  ? t.scale
+               : t.scaleW > 1.0f ? t.scale / t.scaleW
+                                 : t.scale + t.restScale * (1.0f - t.scaleW);
     Vec4 r = t.rot;
     if (t.rotW < 1.0f) r = r + Vec4{t.restRot.x, t.restRot.y, t.restRot.z, t.restRot.w} * (1.0f - t.rotW);
     Quat rot = Quat{r.x, r.y, r.z, r.w}.normalized();

@@ -210,6 +210,22 @@ void Mesh::setVertices(std::vector<Vec3> v) {
   ++version_;
 }
 
+void Mesh::swapStreams(std::vector<Vec3>& vertices, std::vector<Color>& colors, std::vector<Vec2>& uvs,
+                       std::vector<uint32_t>& triangles) {
+  vertices_.swap(vertices);
+  if (normals_.size() != vertices_.size()) normals_.clear();
+  colors_.swap(colors);
+  if (colors_.size() != vertices_.size()) colors_.clear();
+  uvs_.swap(uvs);
+  if (uvs_.size() != vertices_.size()) uvs_.clear();
+  recalculateBounds();
+  // The index check moves its argument in: hand it the caller's storage and give back the old one.
+  std::vector<uint32_t> old = std::move(indices_);
+  setTriangles(std::move(triangles));
+  triangles = std::move(old);
+  ++version_;
+}
+
 void Mesh::setNormals(std::vector<Vec3> n) {
   normals_ = std::move(n);
   ++version_;
@@ -227,6 +243,21 @@ void Mesh::setTriangles(std::vector<uint32_t> indices) {
   size_t whole = indices.size() / 3 * 3;
   if (whole != indices.size()) logf("Mesh::setTriangles({}): {} indices is not whole triangles", name_, indices.size());
   indices.resize(whole);
+  // Meshes rebuilt every frame (skid marks) are always whole and in range: one plain pass tells.
+  // Eight running maxima side by side, so the pass is not one long chain of dependent compares.
+  uint32_t lane[8] = {};
+  const uint32_t* idx = indices.data();
+  size_t at = 0;
+  for (; at + 8 <= whole; at += 8)
+    for (int k = 0; k < 8; ++k) lane[k] = idx[at + k] > lane[k] ? idx[at + k] : lane[k];
+  uint32_t highest = 0;
+  for (; at < whole; ++at) highest = idx[at] > highest ? idx[at] : highest;
+  for (uint32_t l : lane) highest = l > highest ? l : highest;
+  if (indices.empty() || highest < vertices_.size()) {
+    indices_ = std::move(indices);
+    ++version_;
+    return;
+  }
   size_t kept = 0;
   int dropped = 0;
   for (size_t t = 0; t < whole; t += 3) {
@@ -273,11 +304,24 @@ void Mesh::recalculateBounds() {
     bounds_ = {};
     return;
   }
-  Vec3 lo = vertices_[0], hi = vertices_[0];
-  for (const Vec3& v : vertices_) {
-    lo = min(lo, v);
-    hi = max(hi, v);
+  // Plain comparisons (the library's per-axis min and max are calls) in two sets of running extremes,
+  // even and odd vertices, which halves the chain of dependent compares: this runs on every rebuild.
+  auto low = [](Vec3 a, Vec3 b) { return Vec3{b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y, b.z < a.z ? b.z : a.z}; };
+  auto high = [](Vec3 a, Vec3 b) { return Vec3{b.x > a.x ? b.x : a.x, b.y > a.y ? b.y : a.y, b.z > a.z ? b.z : a.z}; };
+  Vec3 lo0 = vertices_[0], hi0 = lo0, lo1 = lo0, hi1 = lo0;
+  const size_t n = vertices_.size();
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    lo0 = low(lo0, vertices_[i]);
+    hi0 = high(hi0, vertices_[i]);
+    lo1 = low(lo1, vertices_[i + 1]);
+    hi1 = high(hi1, vertices_[i + 1]);
   }
+  if (i < n) {
+    lo0 = low(lo0, vertices_[i]);
+    hi0 = high(hi0, vertices_[i]);
+  }
+  const Vec3 lo = low(lo0, lo1), hi = high(hi0, hi1);
   bounds_.center = (lo + hi) * 0.5f;
   bounds_.extents = (hi - lo) * 0.5f;
 }

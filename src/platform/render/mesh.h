@@ -50,6 +50,11 @@ class Mesh {
   void setColors(std::vector<Color> c);
   // Three indices per triangle; indices past the vertex count are reported and the triangles dropped.
   void setTriangles(std::vector<uint32_t> indices);
+  // Takes positions, colours, uvs and triangles in one go by swapping storage with the caller, who gets
+  // the previous streams back to fill next time (per-frame rebuilds without allocating). The same checks
+  // as the single setters apply; normals are dropped unless they still match.
+  void swapStreams(std::vector<Vec3>& vertices, std::vector<Color>& colors, std::vector<Vec2>& uvs,
+                   std::vector<uint32_t>& triangles);
   // Empties every stream, keeping the GL buffers for the next upload (cheap per-frame rebuilds).
   void clear();
   void recalculateNormals();

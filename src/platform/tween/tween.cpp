@@ -55,38 +55,8 @@ enum class Channel { position, rotation, scale, color, value, none };
 
 }  // namespace
 
-struct TweenData {
-  // Records come from the engine's slabs, so tweens requested one after another lie side by side, which
-  // is how the frame's pass walks them.
-  static void* operator new(std::size_t size) { return detail::slabAllocate(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { detail::slabFree(p, size); }
-
-  // Read every frame: kept together at the front.
-  Handle<SceneObject> obj;
-  std::uint64_t createdFrame = 0;
-  TweenKind kind = TweenKind::moveTo;
-  EaseType ease = ease::kDefault;
-  LoopType loop = LoopType::none;
-  bool local = false;
-  bool ignoreTimeScale = false;
-  bool started = false;
-  bool done = false;
-  bool reverse = false;
-  bool hasPath = false;
-  bool hasLook = false;
-  // Whether onUpdate / onComplete hold anything (set when the request is read).
-  bool hasUpdateCallback = false;
-  bool hasCompleteCallback = false;
-  bool hasStartCallback = false;
-  // A value tween or any callback: its frames run game code, which may end tweens or destroy objects.
-  bool runsGameCode = false;
-  float time = 1.0f;
-  float delayLeft = 0.0f;
-  float elapsed = 0.0f;
-  float lastEase = 0.0f;
-  Vec3 from, to, amount;
-
-  TweenId id = 0;
+// What a tween reads only when it is requested, starts or ends, or for the rarer kinds.
+struct TweenDetail {
   float speed = 0.0f;
   std::string name;
   std::string context;  // "Tween.moveTo on Cube", for log lines
@@ -119,6 +89,42 @@ struct TweenData {
   std::vector<ColorSlot> colors;
 
   Callback onStart, onUpdate, onComplete;
+};
+
+struct TweenData {
+  // Records come from the engine's slabs, so tweens requested one after another lie side by side, which
+  // is how the frame's pass walks them.
+  static void* operator new(std::size_t size) { return detail::slabAllocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { detail::slabFree(p, size); }
+
+  // Read every frame: kept together at the front.
+  Handle<SceneObject> obj;
+  std::uint64_t createdFrame = 0;
+  TweenKind kind = TweenKind::moveTo;
+  EaseType ease = ease::kDefault;
+  LoopType loop = LoopType::none;
+  bool local = false;
+  bool ignoreTimeScale = false;
+  bool started = false;
+  bool done = false;
+  bool reverse = false;
+  bool hasPath = false;
+  bool hasLook = false;
+  // Whether onUpdate / onComplete hold anything (set when the request is read).
+  bool hasUpdateCallback = false;
+  bool hasCompleteCallback = false;
+  bool hasStartCallback = false;
+  // A value tween or any callback: its frames run game code, which may end tweens or destroy objects.
+  bool runsGameCode = false;
+  float time = 1.0f;
+  float delayLeft = 0.0f;
+  float elapsed = 0.0f;
+  float lastEase = 0.0f;
+  Vec3 from, to, amount;
+
+  TweenId id = 0;
+  // Everything else lives apart, so the records the pass walks stay small and close together.
+  std::unique_ptr<TweenDetail> more = std::make_unique<TweenDetail>();
 
   Channel channel() const {
     switch (kind) {
@@ -177,26 +183,26 @@ void readCallback(const Options& o, const std::string& prefix, Callback& cb, con
 
 bool readAxes(const Options& o, const char* vectorKey, TweenData& t) {
   Vec3 v;
-  if (o.read(vectorKey, v, t.context)) {
-    t.given = v;
-    t.givenMask = 7;
+  if (o.read(vectorKey, v, t.more->context)) {
+    t.more->given = v;
+    t.more->givenMask = 7;
     return true;
   }
   const char* axes[3] = {"x", "y", "z"};
   for (int i = 0; i < 3; ++i) {
     float f;
-    if (o.read(axes[i], f, t.context)) {
-      t.given[i] = f;
-      t.givenMask |= 1u << i;
+    if (o.read(axes[i], f, t.more->context)) {
+      t.more->given[i] = f;
+      t.more->givenMask |= 1u << i;
     }
   }
-  return t.givenMask != 0;
+  return t.more->givenMask != 0;
 }
 
 Vec3 mergeAxes(const TweenData& t, Vec3 current) {
   Vec3 r = current;
   for (int i = 0; i < 3; ++i)
-    if (t.givenMask & (1u << i)) r[i] = t.given[i];
+    if (t.more->givenMask & (1u << i)) r[i] = t.more->given[i];
   return r;
 }
 
@@ -234,9 +240,9 @@ void collectColors(TweenData& t, SceneObject& o) {
     } else {
       continue;
     }
-    t.colors.push_back(slot);
+    t.more->colors.push_back(slot);
   }
-  if (t.includeChildren)
+  if (t.more->includeChildren)
     for (Transform* ch : o.transform().children()) collectColors(t, ch->object());
 }
 
@@ -272,11 +278,11 @@ void begin(TweenData& t) {
     case TweenKind::moveTo:
       t.from = readPosition(t, tf);
       if (t.hasPath) {
-        std::vector<Vec3> pts = t.pathPoints;
-        if (t.moveToPath) pts.insert(pts.begin(), t.from);
+        std::vector<Vec3> pts = t.more->pathPoints;
+        if (t.more->moveToPath) pts.insert(pts.begin(), t.from);
         else writePosition(t, tf, pts.front());
-        t.path = TweenPath(std::move(pts));
-        magnitude = t.path.length();
+        t.more->path = TweenPath(std::move(pts));
+        magnitude = t.more->path.length();
       } else {
         t.to = mergeAxes(t, t.from);
         magnitude = distance(t.from, t.to);
@@ -306,17 +312,17 @@ void begin(TweenData& t) {
     case TweenKind::rotateBy: magnitude = lengthOf(t.amount); break;
     case TweenKind::rotateAdd: magnitude = lengthOf(t.amount); break;
     case TweenKind::lookTo: {
-      t.fromRot = tf.rotation();
-      Vec3 target = t.lookObject ? t.lookObject->transform().position() : t.lookPoint;
+      t.more->fromRot = tf.rotation();
+      Vec3 target = t.more->lookObject ? t.more->lookObject->transform().position() : t.more->lookPoint;
       Vec3 dir = target - tf.position();
-      t.toRot = dir.sqrLength() > 0.0f ? Quat::lookRotation(dir) : t.fromRot;
-      magnitude = angle(t.fromRot, t.toRot);
+      t.more->toRot = dir.sqrLength() > 0.0f ? Quat::lookRotation(dir) : t.more->fromRot;
+      magnitude = angle(t.more->fromRot, t.more->toRot);
       break;
     }
     case TweenKind::valueTo:
-      magnitude = t.valueKind == ValueKind::number ? std::fabs(t.toF - t.fromF)
-                  : t.valueKind == ValueKind::vector ? distance(t.fromV, t.toV)
-                                                     : (t.toC.toVec4() - t.fromC.toVec4()).length();
+      magnitude = t.more->valueKind == ValueKind::number ? std::fabs(t.more->toF - t.more->fromF)
+                  : t.more->valueKind == ValueKind::vector ? distance(t.more->fromV, t.more->toV)
+                                                     : (t.more->toC.toVec4() - t.more->fromC.toVec4()).length();
       break;
     case TweenKind::shakePosition:
     case TweenKind::punchPosition: t.from = readPosition(t, tf); break;
@@ -326,15 +332,15 @@ void begin(TweenData& t) {
     case TweenKind::punchScale: t.from = tf.localScale(); break;
     case TweenKind::colorTo:
     case TweenKind::fadeTo:
-      t.colors.clear();
+      t.more->colors.clear();
       collectColors(t, *o);
-      for (ColorSlot& s : t.colors) {
-        if (t.alphaOnly) s.to = s.from.withAlpha(t.targetColor.a);
-        else s.to = t.targetColor;
+      for (ColorSlot& s : t.more->colors) {
+        if (t.more->alphaOnly) s.to = s.from.withAlpha(t.more->targetColor.a);
+        else s.to = t.more->targetColor;
       }
       break;
   }
-  if (t.speed > 0.0f && !t.shakeOrPunch() && t.channel() != Channel::color) t.time = magnitude / t.speed;
+  if (t.more->speed > 0.0f && !t.shakeOrPunch() && t.channel() != Channel::color) t.time = magnitude / t.more->speed;
   t.started = true;
 }
 
@@ -362,14 +368,14 @@ void apply(TweenData& t, SceneObject* o, float p, bool legEnd, EaseMemo& memo) {
   switch (t.kind) {
     case TweenKind::moveTo:
     case TweenKind::moveFrom: {
-      Vec3 pos = t.hasPath ? t.path.pointAt(e) : lerpUnclamped(t.from, t.to, e);
+      Vec3 pos = t.hasPath ? t.more->path.pointAt(e) : lerpUnclamped(t.from, t.to, e);
       writePosition(t, tf, pos);
-      if (t.hasPath && t.orientToPath) {
-        float ahead = std::min(1.0f, e + t.lookAhead);
-        Vec3 a = t.path.pointAt(ahead);
+      if (t.hasPath && t.more->orientToPath) {
+        float ahead = std::min(1.0f, e + t.more->lookAhead);
+        Vec3 a = t.more->path.pointAt(ahead);
         Vec3 dir = a - pos;
         if (ahead >= 1.0f && dir.sqrLength() < 1e-8f) {
-          const auto& pts = t.path.points();
+          const auto& pts = t.more->path.points();
           if (pts.size() >= 2) dir = pts.back() - pts[pts.size() - 2];
         }
         if (t.local && tf.parent()) dir = tf.parent()->transformDirection(dir);
@@ -392,23 +398,23 @@ void apply(TweenData& t, SceneObject* o, float p, bool legEnd, EaseMemo& memo) {
     case TweenKind::rotateFrom: writeRotation(t, tf, Quat::euler(lerpUnclamped(t.from, t.to, e))); break;
     case TweenKind::rotateBy: tf.rotate(t.amount * (e - t.lastEase), false); break;
     case TweenKind::rotateAdd: tf.rotate(t.amount * (e - t.lastEase), !t.local); break;
-    case TweenKind::lookTo: tf.setRotation(slerpUnclamped(t.fromRot, t.toRot, e)); break;
+    case TweenKind::lookTo: tf.setRotation(slerpUnclamped(t.more->fromRot, t.more->toRot, e)); break;
     case TweenKind::valueTo: {
       Value v;
-      if (t.valueKind == ValueKind::number) {
-        float f = t.fromF + (t.toF - t.fromF) * e;
-        if (t.updateFloat) t.updateFloat(f);
+      if (t.more->valueKind == ValueKind::number) {
+        float f = t.more->fromF + (t.more->toF - t.more->fromF) * e;
+        if (t.more->updateFloat) t.more->updateFloat(f);
         v = f;
-      } else if (t.valueKind == ValueKind::vector) {
-        Vec3 f = lerpUnclamped(t.fromV, t.toV, e);
-        if (t.updateVec3) t.updateVec3(f);
+      } else if (t.more->valueKind == ValueKind::vector) {
+        Vec3 f = lerpUnclamped(t.more->fromV, t.more->toV, e);
+        if (t.more->updateVec3) t.more->updateVec3(f);
         v = f;
       } else {
-        Color f = lerpUnclamped(t.fromC, t.toC, e);
-        if (t.updateColor) t.updateColor(f);
+        Color f = lerpUnclamped(t.more->fromC, t.more->toC, e);
+        if (t.more->updateColor) t.more->updateColor(f);
         v = f;
       }
-      if (!t.onUpdate.op.empty()) fire({t.onUpdate.op, t.onUpdate.target, {}, {}}, o, v);
+      if (!t.more->onUpdate.op.empty()) fire({t.more->onUpdate.op, t.more->onUpdate.target, {}, {}}, o, v);
       break;
     }
     case TweenKind::shakePosition:
@@ -437,12 +443,12 @@ void apply(TweenData& t, SceneObject* o, float p, bool legEnd, EaseMemo& memo) {
     }
     case TweenKind::colorTo:
     case TweenKind::fadeTo:
-      for (ColorSlot& s : t.colors) writeColor(s, lerpUnclamped(s.from, s.to, e));
+      for (ColorSlot& s : t.more->colors) writeColor(s, lerpUnclamped(s.from, s.to, e));
       break;
   }
   t.lastEase = e;
   if (t.hasLook && t.kind != TweenKind::lookTo) {
-    Vec3 target = t.lookObject ? t.lookObject->transform().position() : t.lookPoint;
+    Vec3 target = t.more->lookObject ? t.more->lookObject->transform().position() : t.more->lookPoint;
     Vec3 dir = target - tf.position();
     if (dir.sqrLength() > 1e-10f) tf.setRotation(Quat::lookRotation(dir));
   }
@@ -462,16 +468,16 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
   auto t = std::make_unique<TweenData>();
   t->kind = kind;
   t->obj = obj->handle();
-  t->context = context;
+  t->more->context = context;
   Transform& tf = obj->transform();
 
   for (const std::string& k : o.unknownKeys(kKnownOptions)) logf("{}: unknown option \"{}\", ignored", context, k);
 
   o.read("time", t->time, context);
   if (t->time < 0.0f) t->time = 0.0f;
-  o.read("speed", t->speed, context);
+  o.read("speed", t->more->speed, context);
   o.read("delay", t->delayLeft, context);
-  o.read("name", t->name, context);
+  o.read("name", t->more->name, context);
   o.read("islocal", t->local, context);
   o.read("ignoretimescale", t->ignoreTimeScale, context);
   if (const TweenArg* a = o.find("easetype")) {
@@ -497,26 +503,26 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
       logf("{}: option \"looptype\" must be none, loop or pingPong (0, 1, 2), using none", context);
     }
   }
-  readCallback(o, "onstart", t->onStart, context);
-  readCallback(o, "onupdate", t->onUpdate, context);
-  readCallback(o, "oncomplete", t->onComplete, context);
+  readCallback(o, "onstart", t->more->onStart, context);
+  readCallback(o, "onupdate", t->more->onUpdate, context);
+  readCallback(o, "oncomplete", t->more->onComplete, context);
 
   if (const TweenArg* a = o.find("looktarget")) {
-    if (a->get(t->lookObject) || a->get(t->lookPoint)) t->hasLook = true;
+    if (a->get(t->more->lookObject) || a->get(t->more->lookPoint)) t->hasLook = true;
     else logf("{}: option \"looktarget\" must be a point or an object, ignored", context);
   }
 
   switch (kind) {
     case TweenKind::moveTo:
-      if (o.read("path", t->pathPoints, context)) {
-        if (t->pathPoints.empty()) {
+      if (o.read("path", t->more->pathPoints, context)) {
+        if (t->more->pathPoints.empty()) {
           logf("{}: the path has no points", context);
           return 0;
         }
         t->hasPath = true;
-        o.read("movetopath", t->moveToPath, context);
-        o.read("orienttopath", t->orientToPath, context);
-        o.read("lookahead", t->lookAhead, context);
+        o.read("movetopath", t->more->moveToPath, context);
+        o.read("orienttopath", t->more->orientToPath, context);
+        o.read("lookahead", t->more->lookAhead, context);
       } else if (!readAxes(o, "position", *t)) {
         logf("{}: needs \"position\", \"x\", \"y\", \"z\" or \"path\"", context);
         return 0;
@@ -569,12 +575,12 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
     case TweenKind::shakeRotation: case TweenKind::shakeScale: case TweenKind::punchPosition:
     case TweenKind::punchRotation: case TweenKind::punchScale: {
       bool isScaleBy = kind == TweenKind::scaleBy;
-      if (isScaleBy) t->given = Vec3::one();
+      if (isScaleBy) t->more->given = Vec3::one();
       if (!readAxes(o, "amount", *t)) {
         logf("{}: needs \"amount\" or \"x\", \"y\", \"z\"", context);
         return 0;
       }
-      t->amount = t->given;
+      t->amount = t->more->given;
       if (kind == TweenKind::rotateBy) t->amount = t->amount * 360.0f;
       if (kind == TweenKind::rotateBy && !o.has("islocal")) t->local = true;
       break;
@@ -593,34 +599,34 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
         logf("{}: needs \"from\" and \"to\"", context);
         return 0;
       }
-      if (from->get(t->fromF) && to->get(t->toF)) {
-        t->valueKind = ValueKind::number;
-      } else if (from->get(t->fromV) && to->get(t->toV)) {
-        t->valueKind = ValueKind::vector;
-      } else if (from->get(t->fromC) && to->get(t->toC)) {
-        t->valueKind = ValueKind::color;
+      if (from->get(t->more->fromF) && to->get(t->more->toF)) {
+        t->more->valueKind = ValueKind::number;
+      } else if (from->get(t->more->fromV) && to->get(t->more->toV)) {
+        t->more->valueKind = ValueKind::vector;
+      } else if (from->get(t->more->fromC) && to->get(t->more->toC)) {
+        t->more->valueKind = ValueKind::color;
       } else {
         logf("{}: \"from\" and \"to\" must both be numbers, vectors or colours", context);
         return 0;
       }
       if (const TweenArg* u = o.find("onupdate")) {
-        u->get(t->updateFloat);
-        u->get(t->updateVec3);
-        u->get(t->updateColor);
+        u->get(t->more->updateFloat);
+        u->get(t->more->updateVec3);
+        u->get(t->more->updateColor);
       }
       break;
     }
     case TweenKind::colorTo:
     case TweenKind::fadeTo: {
-      o.read("includechildren", t->includeChildren, context);
+      o.read("includechildren", t->more->includeChildren, context);
       if (kind == TweenKind::fadeTo) {
-        t->alphaOnly = true;
+        t->more->alphaOnly = true;
         float a = 0.0f;
         if (!o.read("alpha", a, context) && !o.read("amount", a, context)) {
           logf("{}: needs \"alpha\"", context);
           return 0;
         }
-        t->targetColor.a = a;
+        t->more->targetColor.a = a;
       } else {
         Color c = Color::white();
         bool any = o.read("color", c, context);
@@ -631,7 +637,7 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
           logf("{}: needs \"color\" or \"r\", \"g\", \"b\", \"a\"", context);
           return 0;
         }
-        t->targetColor = c;
+        t->more->targetColor = c;
       }
       break;
     }
@@ -643,9 +649,9 @@ TweenId Tween::start(TweenKind kind, SceneObject* obj, const Options& o) {
     return 0;
   }
   t->createdFrame = Time::frameCount();
-  t->hasUpdateCallback = !t->onUpdate.empty();
-  t->hasCompleteCallback = !t->onComplete.empty();
-  t->hasStartCallback = !t->onStart.empty();
+  t->hasUpdateCallback = !t->more->onUpdate.empty();
+  t->hasCompleteCallback = !t->more->onComplete.empty();
+  t->hasStartCallback = !t->more->onStart.empty();
   t->runsGameCode =
       t->kind == TweenKind::valueTo || t->hasUpdateCallback || t->hasCompleteCallback || t->hasStartCallback;
   return sys->add(std::move(t));
@@ -706,7 +712,7 @@ void Tween::stop(SceneObject* obj, TweenKind kind) {
 }
 void Tween::stopByName(SceneObject* obj, std::string_view name) {
   if (auto* s = existing())
-    s->stopWhere([obj, name](const TweenData& t) { return t.obj.get() == obj && t.name == name; });
+    s->stopWhere([obj, name](const TweenData& t) { return t.obj.get() == obj && t.more->name == name; });
 }
 void Tween::stop(TweenId id) {
   if (auto* s = existing()) s->stopWhere([id](const TweenData& t) { return t.id == id; });
@@ -765,12 +771,12 @@ void TweenSystem::onSceneUnloading() {
 void TweenSystem::endConflicts(const TweenData& s) {
   Channel ch = s.channel();
   if (s.relative()) return;
-  if (ch == Channel::value && (s.onUpdate.op.empty())) return;
+  if (ch == Channel::value && (s.more->onUpdate.op.empty())) return;
   SceneObject* o = s.obj.get();
   auto conflicts = [&](const TweenData& t) {
     if (&t == &s || t.done || !t.started || t.obj.get() != o || t.relative()) return false;
     if (t.channel() != ch) return false;
-    if (ch == Channel::value) return t.onUpdate.op == s.onUpdate.op;
+    if (ch == Channel::value) return t.more->onUpdate.op == s.more->onUpdate.op;
     if (s.shakeOrPunch() || t.shakeOrPunch()) return t.kind == s.kind;
     return true;
   };
@@ -792,8 +798,6 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
   size_t n = tweens_.size();
   EaseMemo memo;
   for (size_t i = 0; i < n; ++i) {
-    // The tween a few on is fetched while this one runs.
-    if (i + 4 < n) __builtin_prefetch(tweens_[i + 4].get());
     TweenData& t = *tweens_[i];
     if (t.done) continue;
     SceneObject* o = t.obj.get();
@@ -813,14 +817,14 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
       step = -t.delayLeft;
       begin(t);
       endConflicts(t);
-      if (t.hasStartCallback) fire(t.onStart, o, t.onStart.params);
+      if (t.hasStartCallback) fire(t.more->onStart, o, t.more->onStart.params);
       if (t.done || !t.obj) continue;
     }
     t.elapsed += step;
     float p = t.time > 0.0f ? std::min(t.elapsed / t.time, 1.0f) : 1.0f;
     bool legEnd = p >= 1.0f || t.elapsed >= t.time - kTimeEpsilon;
     apply(t, o, t.reverse ? 1.0f - p : p, legEnd, memo);
-    if (t.hasUpdateCallback && t.kind != TweenKind::valueTo) fire(t.onUpdate, o, t.onUpdate.params);
+    if (t.hasUpdateCallback && t.kind != TweenKind::valueTo) fire(t.more->onUpdate, o, t.more->onUpdate.params);
     if (!legEnd) continue;
     if (t.loop == LoopType::none) {
       t.done = true;
@@ -833,7 +837,7 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
       if (t.loop == LoopType::loop && t.kind == TweenKind::moveFrom) writePosition(t, o->transform(), t.from);
     }
     if (t.hasCompleteCallback) {
-      Callback cb = t.onComplete;
+      Callback cb = t.more->onComplete;
       fire(cb, o, cb.params);
     }
   }
