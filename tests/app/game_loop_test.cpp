@@ -24,7 +24,8 @@ size_t countOf(const std::string& text, const std::string& what) {
 TEST(GameLoop, FromTheHubThroughAWonRaceAndTheResultPanelBackToTheHub) {
   ngtest::TempDir dir;
   const std::string script = std::string(NG_SOURCE_ASSETS_DIR) + "/../docs/shots/game-loop.input";
-  pid_t pid = ngtest::spawnProgram(NG_GAME_BINARY, {"--headless", "--frames", "3000", "--input", script, "--data-dir",
+  // The run stops back on the hub, before the map's won path opens the next slot's level (frame 2700).
+  pid_t pid = ngtest::spawnProgram(NG_GAME_BINARY, {"--headless", "--frames", "2600", "--input", script, "--data-dir",
                                                     dir.path(), "--dump-scene", dir.file("dump.json"), "--log",
                                                     dir.file("game.log")});
   int status = 0;
@@ -34,8 +35,6 @@ TEST(GameLoop, FromTheHubThroughAWonRaceAndTheResultPanelBackToTheHub) {
   const std::string log = ng::files::readText(dir.file("game.log")).value_or("");
   EXPECT_EQ(countOf(log, "LevelComplete_LSUIMgr"), 1u);
   EXPECT_NE(log.find("P_rank 1"), std::string::npos);
-  // The hub then opens the next slot, whose level is not shipped yet.
-  EXPECT_NE(log.find("Scene 'Level2' couldn't be loaded"), std::string::npos);
 
   ASSERT_TRUE(ng::Prefs::open(dir.file("prefs.db")));
   EXPECT_EQ(ng::Prefs::getInt("targetLevelIndex", -99), 2);

@@ -1,6 +1,7 @@
 // The level map played by the executable: from a fresh data folder the map opens pointer 1 and starts
-// Level1, a won race returns to the map, whose won path opens slot 2 and asks for "Level2"; and the same
-// won path from a data folder seeded with what a win saves.
+// Level1, a won race returns to the map, whose won path opens slot 2 and loads "Level2"; the same won path
+// from a data folder seeded with what a win saves; and a win of slot 3 (Level3) taking the map on to slot
+// 4, whose level is "Level7".
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -41,19 +42,14 @@ GameRun play(ngtest::TempDir& dir, std::vector<std::string> extra) {
   return r;
 }
 
-// The map stays on "FirstScene" (Level2 is not in this build) with every pointer, and the progress is as
-// the win saved it, with the map's own flags.
-void expectSlotTwoAsked(const GameRun& r, const ngtest::TempDir& dir) {
-  EXPECT_EQ(countOf(r.log, "Loaded from Here : 2"), 1u);
-  EXPECT_NE(r.log.find("Scene 'Level2' couldn't be loaded"), std::string::npos);
-  EXPECT_EQ(r.dump.value("scene", ""), "FirstScene");
-  int pointers = 0;
-  for (const auto& o : r.dump.value("objects", nlohmann::json::array()))
-    for (const auto& c : o.value("components", nlohmann::json::array()))
-      if (c.is_string() ? c == "GpsPointerScript" : c.value("type", "") == "GpsPointerScript") ++pointers;
-  EXPECT_EQ(pointers, 42);
+// The map's won path has loaded the slot's level, and the progress is as the win saved it, with the
+// map's own flags.
+void expectSlotOpened(const GameRun& r, const ngtest::TempDir& dir, int slot, const std::string& scene) {
+  EXPECT_EQ(countOf(r.log, "Loaded from Here : " + std::to_string(slot)), 1u);
+  EXPECT_EQ(r.log.find("couldn't be loaded"), std::string::npos);
+  EXPECT_EQ(r.dump.value("scene", ""), scene);
   ASSERT_TRUE(ng::Prefs::open(dir.file("prefs.db")));
-  EXPECT_EQ(ng::Prefs::getInt("targetLevelIndex", -99), 2);
+  EXPECT_EQ(ng::Prefs::getInt("targetLevelIndex", -99), slot);
   EXPECT_EQ(ng::Prefs::getInt("isLevelComplete", -99), 0);
   EXPECT_EQ(ng::Prefs::getInt("home", -99), 1);
   ng::Prefs::close();
@@ -66,7 +62,7 @@ TEST(MapAdvance, AFreshRunOpensLevel1AndAfterTheWinTheMapAsksForSlotTwo) {
   EXPECT_EQ(countOf(r.log, "Loaded from Here : 1"), 1u);
   EXPECT_NE(r.log.find("P_rank 1"), std::string::npos);
   EXPECT_LT(r.log.find("Loaded from Here : 1"), r.log.find("P_rank 1"));
-  expectSlotTwoAsked(r, dir);
+  expectSlotOpened(r, dir, 2, "Level2");
 }
 
 TEST(MapAdvance, ADataFolderSeededWithAWinTakesTheWonPath) {
@@ -78,7 +74,20 @@ TEST(MapAdvance, ADataFolderSeededWithAWinTakesTheWonPath) {
   ng::Prefs::close();
   GameRun r = play(dir, {"--frames", "1000"});
   EXPECT_NE(r.log.find("levelNumberText : 1"), std::string::npos);
-  expectSlotTwoAsked(r, dir);
+  expectSlotOpened(r, dir, 2, "Level2");
+}
+
+// The map follows the slots, not the scene numbers: the slot after Level3 (slot 3) is slot 4, Level7.
+TEST(MapAdvance, AWinOfSlotThreeTakesTheMapToSlotFourAndLoadsLevel7) {
+  ngtest::TempDir dir;
+  ASSERT_TRUE(ng::Prefs::open(dir.file("prefs.db")));
+  ng::Prefs::setInt("targetLevelIndex", 4);
+  ng::Prefs::setInt("currentLevelNumber", 4);
+  ng::Prefs::setInt("isLevelComplete", 1);
+  ng::Prefs::close();
+  GameRun r = play(dir, {"--frames", "1000"});
+  EXPECT_NE(r.log.find("levelNumberText : 3"), std::string::npos) << "the map starts on the won slot";
+  expectSlotOpened(r, dir, 4, "Level7");
 }
 
 }  // namespace

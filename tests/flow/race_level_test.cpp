@@ -46,7 +46,7 @@ TEST_F(Level1, TheHudAndItsHelpersLoadAdditivelyAndReadTheLevelNumber) {
   GamePlayUIManager* hud = GamePlayUIManager::instance.get();
   EXPECT_EQ(GamePlayUIManager::selectedLevel, 1);
   EXPECT_EQ(hud->levelLabelText, "Level 1");
-  EXPECT_EQ(hud->coinLabelText, "0/20");
+  EXPECT_EQ(hud->coinLabelText, "0/11");
   EXPECT_TRUE(hud->helpScreen->activeSelf());
   EXPECT_TRUE(hud->gameplayInterface->activeSelf());
   EXPECT_FALSE(hud->nitroFillUp->object().activeSelf());

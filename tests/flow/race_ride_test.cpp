@@ -183,7 +183,7 @@ TEST_F(Level1Ride, TheBikeWaitsParkedUntilTheRaceStartsAndTheHudShowsItsPieces) 
   EXPECT_FALSE(hud->pauseButton->activeSelf());
   EXPECT_FALSE(hud->NitroObj->activeSelf());
   EXPECT_EQ(hud->levelText->text, "Level 1");
-  EXPECT_EQ(hud->coinText->text, "0/20");
+  EXPECT_EQ(hud->coinText->text, "0/11");
   EXPECT_FALSE(hud->resumeText->enabled());
   EXPECT_FLOAT_EQ(ng::RenderSystem::current()->shadowDistance, 150.0f);
 

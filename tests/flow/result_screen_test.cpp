@@ -3,6 +3,9 @@
 // the saved slot's level opener.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "flow/GameManager.h"
 #include "flow/GameOver.h"
 #include "flow/GlobalValues.h"
@@ -29,6 +32,7 @@
 #include "services/QmBridge.h"
 #include "services/TimeManager.h"
 #include "support/race_fixture.h"
+#include "support/shipped_copy.h"
 
 namespace {
 
@@ -460,7 +464,7 @@ TEST_F(SlotOpener, TheSavedSlotsLevelOpensAndBadSlotsOpenSlotOne) {
     if (c.logged && std::string(c.saved) == "four") EXPECT_TRUE(log.contains("'four'"));
     if (std::string(c.opens) == "Level7") {
       step();
-      EXPECT_TRUE(log.contains("Scene 'Level7' couldn't be loaded"));
+      EXPECT_EQ(engine().activeScene().name, "Level7");
     } else {
       EXPECT_EQ(GlobalValues::targetLevelIndex, 1);
     }
@@ -468,6 +472,11 @@ TEST_F(SlotOpener, TheSavedSlotsLevelOpensAndBadSlotsOpenSlotOne) {
 }
 
 TEST_F(SlotOpener, LaterCopiesOpenTheLevelTooAndTheFirstGoesWhenTheOpponentsAreIn) {
+  // In a build without Level7 each request leaves the engine's missing-scene line, so they can be counted.
+  ngtest::ShippedCopy shipped;
+  std::filesystem::remove(shipped.path() + "/scenes/Level7.json");
+  auto& scenes = engine().project().scenes;
+  scenes.erase(std::remove(scenes.begin(), scenes.end(), "Level7"), scenes.end());
   ng::Prefs::setInt("targetLevelIndex", 4);
   ng::LogCapture log;
   auto* first = engine().createObject("A")->addComponent<LoadingHelper>();

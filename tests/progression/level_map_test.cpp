@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include "platform/render/text_mesh.h"
 #include "progression/LevelOrder.h"
 #include "progression/map_fixture.h"
+#include "support/shipped_copy.h"
+#include "support/shipped_copy.h"
 
 namespace {
 
@@ -42,10 +46,8 @@ TEST_F(LoadingHelperSlots, OpensTheMapsSceneForEverySlot) {
     ng::LogCapture log;
     ng::SceneObject::create("Opener")->addComponent<LoadingHelper>();
     const std::string scene = LevelProgressionManager::sceneForSlot(slot);
-    // Level1 is the one level scene of this build; the others give the engine's missing-scene line.
-    if (slot != 1) {
-      EXPECT_TRUE(log.contains("Scene '" + scene + "'")) << slot;
-    }
+    // Every slot's level is in the build.
+    EXPECT_FALSE(log.contains("couldn't be loaded")) << slot << " " << scene;
     EXPECT_EQ(GlobalValues::targetLevelIndex, slot);
   }
 }
@@ -62,7 +64,7 @@ TEST_F(MapLoadTest, TheReplayPathLoadsTheSlotsSceneOnce) {
     openMap();
     stepSeconds(5.5f);
     EXPECT_EQ(log.count("Loaded from Here : " + std::to_string(slot)), 1);
-    EXPECT_TRUE(log.contains("plays \"" + LevelProgressionManager::sceneForSlot(slot) + "\""));
+    EXPECT_EQ(engine().activeScene().name, LevelProgressionManager::sceneForSlot(slot));
     EXPECT_EQ(ng::Prefs::getInt("home"), 1);
     EXPECT_EQ(ng::Prefs::getInt("targetLevelIndex"), slot);
   }
@@ -222,6 +224,11 @@ TEST_F(MapTest, TheSnapWithAStoppedClockEndsWhereA60FpsSnapEnds) {
 }
 
 TEST_F(MapTest, AMissingLevelSceneKeepsTheMapZoomedAndTheProgress) {
+  // A build without the slot's level: the scene is off the build list and out of the shipped files.
+  ngtest::ShippedCopy shipped;
+  std::filesystem::remove(shipped.path() + "/scenes/Level2.json");
+  auto& scenes = engine().project().scenes;
+  scenes.erase(std::remove(scenes.begin(), scenes.end(), "Level2"), scenes.end());
   save({2, 2, 0, 0});
   ng::LogCapture log;
   LevelProgressionManager* m = openMap();

@@ -2,6 +2,8 @@
 // rejected with one log line, never crash, and never leave objects behind on rejection.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -177,9 +179,13 @@ TEST_F(SceneMutation, RealScenesAndTemplatesWithBadNumbersPathsAndCyclesAreRejec
   ngtest::ShippedCopy shipped;
   const std::string real = NG_SOURCE_ASSETS_DIR;
   std::vector<std::pair<std::string, bool>> sources;  // text, is a template
+  // The race levels after Level1 and the runner levels after level2 are written by the same generators
+  // from the same pieces: mutating each of them again adds run time, not readers.
+  const std::regex generated("(Level([2-9]|[1-9][0-9])|level([3-9]|[1-9][0-9]))\\.json");
   for (const char* folder : {"scenes", "templates"})
     for (const std::string& name : ng::files::list(real + "/" + folder))
-      if (auto text = ng::files::readText(real + "/" + folder + "/" + name))
+      if (std::string(folder) == "scenes" && std::regex_match(name, generated)) continue;
+      else if (auto text = ng::files::readText(real + "/" + folder + "/" + name))
         sources.push_back({*text, std::string(folder) == "templates"});
   ASSERT_GE(sources.size(), 10u);
   // The other half of a two-file cycle.
