@@ -16,6 +16,7 @@
 #include "scripted_run.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/tool_output.h"
 
 namespace {
 
@@ -110,20 +111,8 @@ TEST(RunnerLevels, TheGeneratorGivesTheCommittedFilesAgain) {
   ngtest::TempDir out;
   std::filesystem::create_directories(out.file("scenes"));
   std::filesystem::create_directories(out.file("templates"));
-  ASSERT_EQ(ngtest::exitStatus(ngtest::spawnProgram("/usr/bin/python3", {kAssets + "/../tools/make-runner-levels", out.path()})), 0);
   // Every file the tool writes, so content added to it is covered without touching this test.
-  int files = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
-    if (!entry.is_regular_file()) continue;
-    const std::string rel = std::filesystem::relative(entry.path(), out.path()).string();
-    SCOPED_TRACE(rel);
-    ++files;
-    auto made = ng::files::readText(entry.path().string());
-    auto shipped = ng::files::readText(kAssets + "/" + rel);
-    ASSERT_TRUE(made && shipped);
-    EXPECT_TRUE(*made == *shipped);
-  }
-  EXPECT_GE(files, 4);
+  EXPECT_GE(ngtest::expectToolRewritesShippedFiles("make-runner-levels", out.path()), 4);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/io/files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/tool_output.h"
 
 namespace {
 
@@ -61,21 +62,7 @@ TEST(SceneryShowcase, TwentySecondsMoveEveryTravellerAndHoldTheCarAtItsMarker) {
 
 TEST(SceneryShowcase, TheToolRebuildsTheSceneAndItsFiles) {
   ngtest::TempDir dir;
-  pid_t pid = ngtest::spawnProgram(kAssets + "/../tools/make-scenery-showcase", {dir.path()});
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  int files = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-    if (!e.is_regular_file()) continue;
-    const std::string rel = std::filesystem::relative(e.path(), dir.path()).string();
-    SCOPED_TRACE(rel);
-    auto made = ng::files::readBytes(e.path().string());
-    auto shipped = ng::files::readBytes(kAssets + "/" + rel);
-    ASSERT_TRUE(made && shipped) << "written but not shipped";
-    EXPECT_TRUE(*made == *shipped);
-    ++files;
-  }
+  const int files = ngtest::expectToolRewritesShippedFiles("make-scenery-showcase", dir.path());
   EXPECT_TRUE(std::filesystem::exists(dir.file("scenes/SceneryShowcase.json")));
   EXPECT_GT(files, 10);
 }

@@ -9,6 +9,7 @@
 #include "platform/io/files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/tool_output.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ void expectShipped(const std::string& made, const std::string& shipped) {
 
 TEST(CarContent, TheCarToolRebuildsBothScenesTheirMaterialsAndControllers) {
   ngtest::TempDir dir;
-  ASSERT_EQ(runTool("make-car-sample", dir.path()), 0);
-  int files = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-    if (!e.is_regular_file()) continue;
-    expectShipped(e.path().string(), std::filesystem::relative(e.path(), dir.path()).string());
-    ++files;
-  }
+  const int files = ngtest::expectToolRewritesShippedFiles("make-car-sample", dir.path());
   EXPECT_TRUE(std::filesystem::exists(dir.file("scenes/CarSample.json")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("scenes/RiderPrototypes.json")));
   EXPECT_GT(files, 4);
