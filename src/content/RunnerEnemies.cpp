@@ -327,21 +327,15 @@ ng::Routine OpponentMovement::OppZigZagRightEffect(float toX) {
   }
 }
 
-ng::Routine OpponentMovement::ResetTriggerFlag(float delay) {
-  co_await ng::wait::seconds(delay);
-  obstacleTriggerFlag = false;
-}
+ng::Routine OpponentMovement::ResetTriggerFlag(float delay) { return ng::setAfter(delay, obstacleTriggerFlag, false); }
 ng::Routine OpponentMovement::ResetFlyDownTriggerFlag(float delay) {
-  co_await ng::wait::seconds(delay);
-  flyDownTriggerFlag = false;
+  return ng::setAfter(delay, flyDownTriggerFlag, false);
 }
 ng::Routine OpponentMovement::ResetWeighPoleTriggerFlag(float delay) {
-  co_await ng::wait::seconds(delay);
-  weighPoleTriggerFlag = false;
+  return ng::setAfter(delay, weighPoleTriggerFlag, false);
 }
 ng::Routine OpponentMovement::ResetZigZagTriggerFlag(float delay) {
-  co_await ng::wait::seconds(delay);
-  zigZagTriggerFlag = false;
+  return ng::setAfter(delay, zigZagTriggerFlag, false);
 }
 
 // ---- MovementIfTriggered
@@ -510,14 +504,8 @@ void TimeScaleTriggerScript::onFrame() {
     if (b->object().activeInHierarchy()) growBadge(*b, toScaleHitBadge);
 }
 
-ng::Routine TimeScaleTriggerScript::ResetColliderFlag(float delay) {
-  co_await ng::wait::seconds(delay);
-  collideFlag = false;
-}
-ng::Routine TimeScaleTriggerScript::ResetMissedFlag(float delay) {
-  co_await ng::wait::seconds(delay);
-  missedFlag = false;
-}
+ng::Routine TimeScaleTriggerScript::ResetColliderFlag(float delay) { return ng::setAfter(delay, collideFlag, false); }
+ng::Routine TimeScaleTriggerScript::ResetMissedFlag(float delay) { return ng::setAfter(delay, missedFlag, false); }
 
 // ---- HitBadgeScript
 

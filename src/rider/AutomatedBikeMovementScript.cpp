@@ -56,15 +56,9 @@ void AutomatedBikeMovementScript::leg(float vx, float handX) {
   }
 }
 
-ng::Routine AutomatedBikeMovementScript::allowLeft(float delay) {
-  co_await ng::wait::seconds(delay);
-  leftAllowed = true;
-}
+ng::Routine AutomatedBikeMovementScript::allowLeft(float delay) { return ng::setAfter(delay, leftAllowed, true); }
 
-ng::Routine AutomatedBikeMovementScript::allowRight(float delay) {
-  co_await ng::wait::seconds(delay);
-  rightAllowed = true;
-}
+ng::Routine AutomatedBikeMovementScript::allowRight(float delay) { return ng::setAfter(delay, rightAllowed, true); }
 
 void InputFollowerScript::onFirstFrame() {
   pointerSpeed = 20;

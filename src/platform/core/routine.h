@@ -142,4 +142,12 @@ struct UntilAwaiter {
 inline UntilAwaiter until(std::function<bool()> cond) { return {std::move(cond)}; }
 
 }  // namespace wait
+
+// Waits this much scaled time (as wait::seconds), then writes `value` into `flag`. The flag must live as long
+// as the routine: a field of the component that starts it, whose routines stop with it.
+inline Routine setAfter(double s, bool& flag, bool value) {
+  co_await wait::seconds(s);
+  flag = value;
+}
+
 }  // namespace ng

@@ -64,6 +64,16 @@ TEST_F(Routines, EveryWaitKindResumesOnTheRightFrame) {
   }
 }
 
+// The flag is written on the frame a wait of the same length resumes (6/60 s >= 0.1), not before.
+TEST_F(Routines, SetAfterWritesTheFlagWhenItsWaitEnds) {
+  bool flag = false;
+  host->startRoutine(ng::setAfter(0.1, flag, true));
+  step(5);
+  EXPECT_FALSE(flag);
+  step();
+  EXPECT_TRUE(flag);
+}
+
 TEST_F(Routines, StartRunsToTheFirstWaitAtOnce) {
   host->startRoutine(waitThenNote(ng::wait::frame(), "r"));
   EXPECT_EQ(joined(journal()), "r.start");
