@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,58 @@ TEST(RaceLevels, EveryLevelAgreesWithTheTablesThatReadIt) {
   }
 }
 
+// The levels whose ghosts the recording tool finds missing or recorded on another version of the scene.
+std::set<std::string> staleLevels() {
+  ngtest::TempDir out;
+  const std::string cmd = "python3 '" + kAssets + "/../tools/record-ghosts' --stale > '" + out.file("stale.txt") + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::set<std::string> stale;
+  const std::string text = ng::files::readText(out.file("stale.txt")).value_or("");
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) stale.insert(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return stale;
+}
+
+// Each level races three shipped ghosts: each file's recording carries the file's name, they cross the
+// finish in the order of the level's row of the opponent table read from its last column back (the row
+// lists them slowest first), and the manifest holds the scene they were recorded on.
+TEST(RaceLevels, EveryLevelShipsThreeCurrentGhostsThatFinishInTheTablesOrder) {
+  const std::set<std::string> stale = staleLevels();
+  const std::string folder = kAssets + "/Zu_Replays/ReplaysContainer/AllReplays/";
+  for (int n = 1; n <= kLevels; ++n) {
+    const std::string level = "Level" + std::to_string(n);
+    SCOPED_TRACE(level);
+    float finished[4] = {0, 0, 0, 0};
+    bool all = true;
+    for (int k = 1; k <= 3; ++k) {
+      const std::string name = "Level_" + std::to_string(n) + "_" + std::to_string(k);
+      const auto bytes = ng::files::readBytes(folder + name + ".ghost");
+      if (!bytes) {
+        ADD_FAILURE() << level << " has no ghost " << name << ".ghost: record it with `tools/record-ghosts " << level
+                      << "`";
+        all = false;
+        continue;
+      }
+      const ghostfile::ReadResult r = ghostfile::decode(*bytes);
+      ASSERT_TRUE(r.ok()) << ghostfile::describe(name, r.fault);
+      EXPECT_EQ(r.file->name, name) << "the recording's name";
+      finished[k] = r.file->finishedTime;
+    }
+    if (all) {
+      const std::array<int, 3> row = RecordingManager::orderRow(n);
+      EXPECT_GT(finished[row[0]], finished[row[1]]) << "opponent " << row[1] << " finishes ahead of " << row[0];
+      EXPECT_GT(finished[row[1]], finished[row[2]]) << "opponent " << row[2] << " finishes ahead of " << row[1];
+    }
+    EXPECT_FALSE(stale.count(level)) << level << "'s ghosts were recorded on another version of its scene: record "
+                                     << "them again with `tools/record-ghosts " << level << "`";
+  }
+}
+
 TEST(RaceLevels, EverySlotOfTheMapOpensALevelOnTheBuildList) {
   const auto scenes = readJson(kAssets + "/project.json").at("scenes").get<std::vector<std::string>>();
   std::set<int> seen;
@@ -272,6 +325,32 @@ TEST(RaceLevels, HazardsPerKilometreRiseAlongTheMap) {
   for (int run = 0; run < kLevels / 3; ++run) {
     double sum = 0;
     for (int i = 1; i <= 3; ++i) sum += perKm(LevelOrder::levelOrders[size_t(run * 3 + i)]);
+    SCOPED_TRACE("slots " + std::to_string(run * 3 + 1) + " to " + std::to_string(run * 3 + 3));
+    EXPECT_GE(sum / 3, last);
+    last = sum / 3;
+  }
+}
+
+// The lowest autopilot setting that still wins against the ghosts (the recording tool's survey, which the
+// level ride tests hold the game to), averaged over each run of three slots, never falls from one run to
+// the next.
+TEST(RaceLevels, TheLowestWinningAutopilotSettingRisesAlongTheMap) {
+  const nlohmann::json manifest = readJson(kDescriptions + "/ghosts.json");
+  auto lowestWin = [&](int number) {
+    const std::string level = "Level" + std::to_string(number);
+    if (!manifest.contains(level) || !manifest.at(level).contains("autopilot")) {
+      ADD_FAILURE() << level << " has no autopilot results: record it with `tools/record-ghosts " << level << "`";
+      return 0;
+    }
+    const auto places = manifest.at(level).at("autopilot").at("places").get<std::vector<int>>();
+    const auto first = std::find(places.begin(), places.end(), 1);
+    EXPECT_NE(first, places.end()) << level << ": no setting wins";
+    return int(first - places.begin()) + 1;
+  };
+  double last = 0;
+  for (int run = 0; run < kLevels / 3; ++run) {
+    double sum = 0;
+    for (int i = 1; i <= 3; ++i) sum += lowestWin(LevelOrder::levelOrders[size_t(run * 3 + i)]);
     SCOPED_TRACE("slots " + std::to_string(run * 3 + 1) + " to " + std::to_string(run * 3 + 3));
     EXPECT_GE(sum / 3, last);
     last = sum / 3;

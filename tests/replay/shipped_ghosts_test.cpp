@@ -1,4 +1,4 @@
-// The shipped opponent ghosts of Level1: the tool that records them gives the same bytes again, and they
+// The shipped opponent ghosts: the tool that records them gives the same bytes again, and Level1's
 // read as bike rides past the finish that the desktop game finds among the shipped files.
 #include <gtest/gtest.h>
 
@@ -40,6 +40,23 @@ TEST_F(ShippedGhostsTest, TheRecordingToolGivesTheSameBytesAndTheyReadAsRides) {
   }
 }
 
+// A level paced by autopilot settings (Level7: its fastest ghost at the setting its description gives,
+// the others five and ten below) records the same bytes again too.
+TEST_F(ShippedGhostsTest, APacedLevelsGhostsComeOutTheSameAgain) {
+  ngtest::TempDir out;
+  const std::string build = std::filesystem::path(NG_GAME_BINARY).parent_path().string();
+  const std::string cmd = "NITROGHOST_BUILD='" + build + "' python3 '" + kAssets + "/../tools/record-ghosts' Level7 '" +
+                          out.path() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string name = OpponentGhostFile(7, k);
+    auto made = ng::files::readBytes(out.file(name + ".ghost"));
+    auto shipped = ng::files::readBytes(kAssets + "/Zu_Replays/ReplaysContainer/AllReplays/" + name + ".ghost");
+    ASSERT_TRUE(made && shipped) << name;
+    EXPECT_TRUE(*made == *shipped) << name << " differs from the shipped file";
+  }
+}
+
 TEST_F(ShippedGhostsTest, OnDesktopTheShippedGhostsLoadAndSetTheirEnds) {
   ngtest::FakeRaceLinks* race = addRaceLinks();
   race->level = "1";
@@ -51,8 +68,8 @@ TEST_F(ShippedGhostsTest, OnDesktopTheShippedGhostsLoadAndSetTheirEnds) {
   }
   EXPECT_GT(GhostRecordStruct::opp1_DistCoveredAfterReplaying, kFinishX);
   EXPECT_GT(GhostRecordStruct::opp3_DistCoveredAfterReplaying, kFinishX);
-  // Nothing was copied or made under the shipped files.
-  EXPECT_EQ(ng::files::list(ReplayFolder::shippedFolder()).size(), 3u);
+  // Nothing was copied or made under the shipped files: three ghosts for each of the 42 levels.
+  EXPECT_EQ(ng::files::list(ReplayFolder::shippedFolder()).size(), 126u);
   stepSeconds(1.0f);
   EXPECT_EQ(race->vehicles[0].particeEffValue, 10.0f);
 }
