@@ -280,7 +280,7 @@ TEST(RaceLevels, EveryKindOfHazardMachineryAndEffectIsInThreeLevelsAtLeast) {
       // machinery: designer triggers, breakables, blast cars, mines, containers, zones
       "TriggerEvent", "ContainerAnimation", "ContainerRotateAnimationControl", "ContainerRotateUp", "CarBlastEffect",
       "DisableObject", "minesScript", "RampDownAnimatorControl", "TriggerAnimationScript", "HideAndSeek",
-      "TriggerFeatures",
+      "TriggerFeatures", "Box",
       // effects
       "GlowColorLerp", "MatOffsetManipulator", "TextureOffset", "Offset", "Siren", "FlashingLight",
       "ScriptFlashingLight", "FlashingLight1", "MaskEffect", "CheckParticle", "KillParticleEffect", "DestroyGameObject",
