@@ -257,6 +257,29 @@ TEST(RaceLevels, EveryLevelShipsThreeCurrentGhostsThatFinishInTheTablesOrder) {
   }
 }
 
+// In a scratch copy of the tool, the descriptions, the scenes and the ghosts, a hand edit of one scene
+// makes that level's ghosts stale, and so does a missing ghost file; the other levels stay current.
+TEST(RaceLevels, AChangedSceneOrAMissingGhostMakesTheLevelStale) {
+  namespace fs = std::filesystem;
+  ngtest::TempDir root;
+  const fs::path src = fs::path(kAssets).parent_path();
+  fs::create_directories(root.file("tools"));
+  fs::copy_file(src / "tools/record-ghosts", root.file("tools/record-ghosts"));
+  fs::copy(src / "tools/levels", root.file("tools/levels"), fs::copy_options::recursive);
+  fs::create_directories(root.file("assets"));
+  fs::copy(src / "assets/scenes", root.file("assets/scenes"), fs::copy_options::recursive);
+  fs::copy(src / "assets/Zu_Replays", root.file("assets/Zu_Replays"), fs::copy_options::recursive);
+  {
+    std::ofstream edit(root.file("assets/scenes/Level5.json"), std::ios::app);
+    edit << " ";
+  }
+  fs::remove(root.file("assets/Zu_Replays/ReplaysContainer/AllReplays/Level_9_2.ghost"));
+  const std::string list = root.file("stale.txt");
+  const std::string cmd = "python3 '" + root.file("tools/record-ghosts") + "' --stale > '" + list + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_EQ(ng::files::readText(list).value_or(""), "Level5\nLevel9\n");
+}
+
 TEST(RaceLevels, EverySlotOfTheMapOpensALevelOnTheBuildList) {
   const auto scenes = readJson(kAssets + "/project.json").at("scenes").get<std::vector<std::string>>();
   std::set<int> seen;
