@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -315,6 +316,19 @@ TEST(RaceLevels, EveryKindOfHazardMachineryAndEffectIsInThreeLevelsAtLeast) {
   for (const std::string& k : kinds) EXPECT_GE(uses[k], 3) << k;
 }
 
+// A measure of a level (by scene number), averaged over each run of three slots of the map, never falls
+// from one run to the next.
+void expectNeverFallsAlongTheMap(const std::function<double(int)>& measure) {
+  double last = 0;
+  for (int run = 0; run < kLevels / 3; ++run) {
+    double sum = 0;
+    for (int i = 1; i <= 3; ++i) sum += measure(LevelOrder::levelOrders[size_t(run * 3 + i)]);
+    SCOPED_TRACE("slots " + std::to_string(run * 3 + 1) + " to " + std::to_string(run * 3 + 3));
+    EXPECT_GE(sum / 3, last);
+    last = sum / 3;
+  }
+}
+
 // Hazards per kilometre, averaged over each run of three slots of the map, never fall from one run to the
 // next: difficulty follows the map, not the scene's number.
 TEST(RaceLevels, HazardsPerKilometreRiseAlongTheMap) {
@@ -344,14 +358,7 @@ TEST(RaceLevels, HazardsPerKilometreRiseAlongTheMap) {
       }
     return hazards / (l.at("Finish")->at("position")[0].get<double>() / 1000.0);
   };
-  double last = 0;
-  for (int run = 0; run < kLevels / 3; ++run) {
-    double sum = 0;
-    for (int i = 1; i <= 3; ++i) sum += perKm(LevelOrder::levelOrders[size_t(run * 3 + i)]);
-    SCOPED_TRACE("slots " + std::to_string(run * 3 + 1) + " to " + std::to_string(run * 3 + 3));
-    EXPECT_GE(sum / 3, last);
-    last = sum / 3;
-  }
+  expectNeverFallsAlongTheMap(perKm);
 }
 
 // The lowest autopilot setting that still wins against the ghosts (the recording tool's survey, which the
@@ -370,14 +377,7 @@ TEST(RaceLevels, TheLowestWinningAutopilotSettingRisesAlongTheMap) {
     EXPECT_NE(first, places.end()) << level << ": no setting wins";
     return int(first - places.begin()) + 1;
   };
-  double last = 0;
-  for (int run = 0; run < kLevels / 3; ++run) {
-    double sum = 0;
-    for (int i = 1; i <= 3; ++i) sum += lowestWin(LevelOrder::levelOrders[size_t(run * 3 + i)]);
-    SCOPED_TRACE("slots " + std::to_string(run * 3 + 1) + " to " + std::to_string(run * 3 + 3));
-    EXPECT_GE(sum / 3, last);
-    last = sum / 3;
-  }
+  expectNeverFallsAlongTheMap(lowestWin);
 }
 
 }  // namespace

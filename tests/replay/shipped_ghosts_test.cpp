@@ -11,17 +11,24 @@ namespace {
 const std::string kAssets = NG_SOURCE_ASSETS_DIR;
 // The finish trigger of Level1.
 constexpr float kFinishX = 705.0f;
+
+// Records a level's three ghosts into `out`; the tool rides the level with this build's game and reads
+// the files with this build's ghost-tool.
+bool recordInto(const std::string& level, const ngtest::TempDir& out) {
+  const std::string build = std::filesystem::path(NG_GAME_BINARY).parent_path().string();
+  const std::string cmd = "NITROGHOST_BUILD='" + build + "' python3 '" + kAssets + "/../tools/record-ghosts' " + level +
+                          " '" + out.path() + "' > /dev/null 2>&1";
+  const bool ok = std::system(cmd.c_str()) == 0;
+  EXPECT_TRUE(ok) << cmd;
+  return ok;
+}
 }
 
 class ShippedGhostsTest : public ngtest::GhostTest {};
 
 TEST_F(ShippedGhostsTest, TheRecordingToolGivesTheSameBytesAndTheyReadAsRides) {
   ngtest::TempDir out;
-  // The tool rides the level with this build's game and reads the files with this build's ghost-tool.
-  const std::string build = std::filesystem::path(NG_GAME_BINARY).parent_path().string();
-  const std::string cmd = "NITROGHOST_BUILD='" + build + "' python3 '" + kAssets + "/../tools/record-ghosts' Level1 '" +
-                          out.path() + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_TRUE(recordInto("Level1", out));
   for (int k = 1; k <= 3; ++k) {
     const std::string name = OpponentGhostFile(1, k);
     SCOPED_TRACE(name);
@@ -44,10 +51,7 @@ TEST_F(ShippedGhostsTest, TheRecordingToolGivesTheSameBytesAndTheyReadAsRides) {
 // the others five and ten below) records the same bytes again too.
 TEST_F(ShippedGhostsTest, APacedLevelsGhostsComeOutTheSameAgain) {
   ngtest::TempDir out;
-  const std::string build = std::filesystem::path(NG_GAME_BINARY).parent_path().string();
-  const std::string cmd = "NITROGHOST_BUILD='" + build + "' python3 '" + kAssets + "/../tools/record-ghosts' Level7 '" +
-                          out.path() + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  ASSERT_TRUE(recordInto("Level7", out));
   for (int k = 1; k <= 3; ++k) {
     const std::string name = OpponentGhostFile(7, k);
     auto made = ng::files::readBytes(out.file(name + ".ghost"));
