@@ -5,6 +5,7 @@
 #include "flow/GameplayOn.h"
 #include "flow/GlobalValues.h"
 #include "flow/LevelManager.h"
+#include "flow/LevelSelectionUImanager.h"
 #include "flow/ScoreManager.h"
 #include "flow/UIManager.h"
 #include "platform/core/log.h"
@@ -95,6 +96,12 @@ void SceneViewManager::onDestroy() {
 }
 
 void SceneViewManager::onFirstFrame() {
+  // The overlay's splash is up when a runner level starts: its own copy showed it on waking, or the
+  // screen that loaded the level pulled it down first. A runner level has no opponents to load, whose
+  // arrival takes it down in a race, so the level takes it down itself once it is built, as the level
+  // map does on its first frame; otherwise it would cover the level for good.
+  if (LevelSelectionUImanager* overlay = LevelSelectionUImanager::instance.get())
+    if (ng::SceneObject* splash = overlay->splashScreen.get()) splash->setActive(false);
   flagCheck = false;
   ng::SceneObject* r = rider();
   if (!r) ng::logf("SceneViewManager on '{}': the scene has no MovementController rider", name());

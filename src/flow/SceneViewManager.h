@@ -1,7 +1,8 @@
 #pragma once
 // The runner level's switch between its home screen and play: the home screen lets the autopilot ride
 // the looping road pieces; play carries the rider to the level's start, does a wheelie and pulls it to the
-// flash point. Whether a load opens on the home screen is the saved setting "home" (default 1).
+// flash point. Whether a load opens on the home screen is the saved setting "home" (default 1). Its first
+// frame also takes down the persistent overlay's splash, which nothing else in a runner level hides.
 #include <vector>
 
 #include "platform/core/object.h"

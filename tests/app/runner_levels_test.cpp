@@ -138,7 +138,8 @@ TEST_P(RunnerLevelRides, TheDragAutopilotCompletesTheLevel) {
   bool boss = false;
   const nlohmann::json parsed = nlohmann::json::parse(*scene);
   for (const auto& o : parsed.at("objects"))
-    for (const auto& c : o.at("components"))
+    // A template's instance (the overlay) may list no components of its own.
+    for (const auto& c : o.value("components", nlohmann::json::array()))
       if (c.at("type") == "GameManager") {
         distance = c.at("levelDistance").get<int>();
         boss = c.at("isBossLevel").get<bool>();
