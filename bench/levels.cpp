@@ -35,8 +35,10 @@
 namespace {
 
 constexpr int kLevels = 42;
-// From the survey (BM_LevelFrame/N medians, see the top of the file).
-constexpr int kSlowestLevel = 1;
+// The slowest median of the survey (BM_LevelFrame/N, three repetitions, every level with its three
+// ghosts), and the heaviest scene as well: the most colliders (159) and drawn objects (293). On a shared
+// machine the survey's order below the top is noise of a few tens of percent; re-check as said above.
+constexpr int kSlowestLevel = 42;
 // 12 s of game time at the levels' time scale of 0.8.
 constexpr int kFramesPerRide = 900;
 // A level that is not ready after this many frames is reported as not whole.
@@ -159,8 +161,9 @@ BENCHMARK(BM_LevelLoad_Baseline)->Unit(benchmark::kMillisecond);
 static void BM_LevelFrame(benchmark::State& state) { levelFrames(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_LevelFrame)->DenseRange(1, kLevels)->Iterations(2 * kFramesPerRide)->Unit(benchmark::kMicrosecond);
 
+// Ten rides each, so the two figures cover the same stretches of their levels.
 static void BM_SlowestLevelFrame(benchmark::State& state) { levelFrames(state, kSlowestLevel); }
-BENCHMARK(BM_SlowestLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlowestLevelFrame)->Iterations(10 * kFramesPerRide)->Unit(benchmark::kMicrosecond);
 
 static void BM_SlowestLevelFrame_Baseline(benchmark::State& state) { levelFrames(state, 1); }
-BENCHMARK(BM_SlowestLevelFrame_Baseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlowestLevelFrame_Baseline)->Iterations(10 * kFramesPerRide)->Unit(benchmark::kMicrosecond);
