@@ -269,6 +269,17 @@ void Animation::advance(float dt) {
 void Animation::sample() { writePose(); }
 
 void Animation::writePose() {
+  // Most objects play one clip at full weight: that pose goes straight into the transforms.
+  AnimationState* only = nullptr;
+  int weightedCount = 0;
+  for (auto& sp : states_)
+    if (sp->enabled && sp->clip_ && sp->weight > 0.0f) {
+      only = sp.get();
+      if (++weightedCount > 1) break;
+    }
+  if (weightedCount == 1 && only->blendMode == AnimationBlendMode::blend && only->weight == 1.0f &&
+      mixer_.writeOne(*only->clip_, only->binding_, wrapClipTime(wrapOf(*only), only->time, only->length())))
+    return;
   mixer_.begin();
   // Grouped by layer, highest first, for the blend weights; states of one layer keep their order.
   weighted_.clear();

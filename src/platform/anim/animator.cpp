@@ -401,15 +401,21 @@ void Animator::advance(float dt) {
   }
   checkTransitions();
 
-  mixer_.begin();
   float f = next_ >= 0 && fadeLength_ > 0.0f ? std::clamp(fade_ / fadeLength_, 0.0f, 1.0f) : 0.0f;
   const auto& cur = bound_->states[static_cast<size_t>(current_)];
-  if (cur.clip) mixer_.addBlend(*cur.clip, bindings_[static_cast<size_t>(current_)], sampleTime(current_, time_), 1.0f - f);
-  if (next_ >= 0) {
-    const auto& nx = bound_->states[static_cast<size_t>(next_)];
-    if (nx.clip) mixer_.addBlend(*nx.clip, bindings_[static_cast<size_t>(next_)], sampleTime(next_, nextTime_), f);
+  // Outside a fade (or at its very start) only the current state shows, at full weight.
+  bool written = f == 0.0f && cur.clip &&
+                 mixer_.writeOne(*cur.clip, bindings_[static_cast<size_t>(current_)], sampleTime(current_, time_));
+  if (!written) {
+    mixer_.begin();
+    if (cur.clip)
+      mixer_.addBlend(*cur.clip, bindings_[static_cast<size_t>(current_)], sampleTime(current_, time_), 1.0f - f);
+    if (next_ >= 0) {
+      const auto& nx = bound_->states[static_cast<size_t>(next_)];
+      if (nx.clip) mixer_.addBlend(*nx.clip, bindings_[static_cast<size_t>(next_)], sampleTime(next_, nextTime_), f);
+    }
+    mixer_.apply();
   }
-  mixer_.apply();
 
   // The IK pass: components of this object set goals, then the limbs are bent toward them.
   for (auto& g : goals_) g.positionWeight = g.rotationWeight = g.hintWeight = 0.0f;

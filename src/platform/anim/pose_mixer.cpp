@@ -240,6 +240,40 @@ void PoseMixer::addBlend(const AnimationClip& clip, const Binding& b, float time
   }
 }
 
+bool PoseMixer::writeOne(const AnimationClip& clip, const Binding& b, float time) {
+  if (!fields_.empty()) return false;
+  const float* values = curveValues(clip, time);
+  scratch_.resize(targets_.size());
+  gather(clip, values, b);
+  // Each step below is the one begin/addBlend/apply make with every sum starting at zero and a weight of
+  // 1, written the same way (the additions of zero included: they turn -0 into +0 there too), so the pose
+  // is the same to the bit.
+  constexpr float w = 1.0f;
+  for (int ti : touchedList_) {
+    Scratch& s = scratch_[static_cast<size_t>(ti)];
+    const unsigned mask = s.mask;
+    s.mask = 0;
+    Target& t = targets_[static_cast<size_t>(ti)];
+    Transform* tf = t.tf.get();
+    if (!tf) continue;
+    Vec3 pos = mask & 0x7u ? Vec3{} + channelsOr(s.v, mask, 0, t.restPos) * w : Vec3{} + t.restPos * (1.0f - 0.0f);
+    Vec4 r;
+    if (mask & 0x38u) {
+      Quat q = g_euler.get(channelsOr(s.v, mask, 3, t.restEuler));
+      if (dot(q, t.restRot) < 0.0f) q = Quat{-q.x, -q.y, -q.z, -q.w};
+      r = Vec4{} + Vec4{q.x, q.y, q.z, q.w} * w;
+    } else {
+      r = Vec4{} + Vec4{t.restRot.x, t.restRot.y, t.restRot.z, t.restRot.w} * (1.0f - 0.0f);
+    }
+    Vec3 scl =
+        mask & 0x1C0u ? Vec3{} + channelsOr(s.v, mask, 6, t.restScale) * w : Vec3{} + t.restScale * (1.0f - 0.0f);
+    Quat rot = Quat{r.x, r.y, r.z, r.w}.normalized();
+    tf->setLocalPose(pos + Vec3{}, rot * Quat::identity());
+    tf->setLocalScale(scl + Vec3{});
+  }
+  return true;
+}
+
 void PoseMixer::addAdditive(const AnimationClip& clip, const Binding& b, float time, float weight) {
   if (weight == 0.0f) return;
   const float* values = curveValues(clip, time);

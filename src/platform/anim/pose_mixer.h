@@ -32,6 +32,10 @@ class PoseMixer {
   void addBlend(const AnimationClip& clip, const Binding& b, float time, float weight);
   void addAdditive(const AnimationClip& clip, const Binding& b, float time, float weight);
   void apply();
+  // The common frame of one blend clip at a weight of exactly 1 and no field targets, written straight
+  // into the transforms: the very arithmetic of begin, addBlend at weight 1 and apply, without the sums in
+  // between. False (nothing written) when the mixer drives fields; use begin/addBlend/apply then.
+  bool writeOne(const AnimationClip& clip, const Binding& b, float time);
 
   size_t targetCount() const { return targets_.size(); }
 

@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/log.h"
 
@@ -20,6 +23,23 @@ bool noDisplay() {
 }  // namespace
 
 unsigned Window::contextGeneration() { return g_generation; }
+
+namespace {
+// The software renderer allocates and frees some megabytes of scene blocks on every frame. With the C
+// library's default trim threshold the freed top of the heap goes back to the system at the end of each
+// frame and comes back as fresh, zero-filled pages on the next one: that page-fault work was about half
+// of the main thread's time in a drawn race. Keeping up to this much free at the top of the heap lets
+// the blocks be reused; the peak is the same, as the pages were in use at the frame's high point anyway.
+constexpr int kKeptHeapTop = 64 << 20;
+void keepHeapTopForFrames() {
+#if defined(__GLIBC__)
+  static bool done = false;
+  if (done) return;
+  done = true;
+  mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
+#endif
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options) {
   bool offscreen = false;
@@ -68,6 +88,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(window, context);
+  keepHeapTopForFrames();
   // The loop paces itself; vsync would make frame times depend on the display.
   SDL_GL_SetSwapInterval(0);
 

@@ -454,6 +454,19 @@ void apply(TweenData& t, SceneObject* o, float p, bool legEnd, EaseMemo& memo) {
   }
 }
 
+// The most common tween, a move along a straight line with nothing to look at: what apply does for it,
+// kept inline in the frame's pass.
+bool isPlainMove(const TweenData& t) {
+  return (t.kind == TweenKind::moveTo || t.kind == TweenKind::moveFrom) && !t.hasPath && !t.hasLook;
+}
+inline void applyPlainMove(TweenData& t, SceneObject* o, float p, bool legEnd, EaseMemo& memo) {
+  Transform& tf = o->transform();
+  float e = memo.get(t.ease, p);
+  if (legEnd) e = t.reverse ? 0.0f : 1.0f;
+  writePosition(t, tf, lerpUnclamped(t.from, t.to, e));
+  t.lastEase = e;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -823,7 +836,8 @@ void TweenSystem::advance(float dt, float unscaledDt, std::uint64_t frame) {
     t.elapsed += step;
     float p = t.time > 0.0f ? std::min(t.elapsed / t.time, 1.0f) : 1.0f;
     bool legEnd = p >= 1.0f || t.elapsed >= t.time - kTimeEpsilon;
-    apply(t, o, t.reverse ? 1.0f - p : p, legEnd, memo);
+    if (isPlainMove(t)) applyPlainMove(t, o, t.reverse ? 1.0f - p : p, legEnd, memo);
+    else apply(t, o, t.reverse ? 1.0f - p : p, legEnd, memo);
     if (t.hasUpdateCallback && t.kind != TweenKind::valueTo) fire(t.more->onUpdate, o, t.more->onUpdate.params);
     if (!legEnd) continue;
     if (t.loop == LoopType::none) {

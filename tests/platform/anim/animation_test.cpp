@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/core/assets.h"
@@ -255,6 +259,55 @@ TEST_F(AnimationTest, ACurveEditedByAnEventMidPassReachesTheObjectsSampledAfterI
   step(1);
   EXPECT_FLOAT_EQ(before->transform().localPosition().x, 5.0f);
   EXPECT_FLOAT_EQ(after->transform().localPosition().x, 5.0f);
+}
+
+// An object playing one clip at full weight must be posed to the bit as when the same clip goes through
+// the full blend (here forced by a second, lower-layer state that gets no weight left): partial channels,
+// a rest rotation in the other hemisphere, a -0 in the rest pose and times across the loop.
+TEST_F(AnimationTest, OneClipAtFullWeightPosesToTheBitAsTheFullBlend) {
+  auto sway = clipFrom(R"({"name": "sway", "wrapMode": "loop", "curves": [
+      {"property": "localPosition.y", "keys": [[0, 0], [0.37, 1.3], [1, 0]]},
+      {"path": "Spine", "property": "localRotation.z", "keys": [[0, -20], [0.5, 20], [1, -20]]},
+      {"path": "Spine", "property": "localRotation.x", "keys": [[0, 3], [1, 7]]},
+      {"path": "Spine", "property": "localScale.x", "keys": [[0, 1], [1, 1.5]]},
+      {"path": "Spine", "property": "localScale.x", "keys": [[0, 2], [1, 0.25]]}]})");
+  auto other = holdX("other", 4.0f);
+  auto poseRest = [](ng::SceneObject* o) {
+    o->transform().setLocalPose({-0.0f, 2.0f, 0.5f}, Quat::euler(10, 200, 0));
+    o->transform().setLocalScale({1.25f, -0.0f, 3.0f});
+    ng::Transform& spine = *o->transform().find("Spine");
+    spine.setLocalPose({0.1f, -0.0f, 0.3f}, Quat::euler(0, 40, 300));
+  };
+  ng::SceneObject* single = rider();
+  ng::SceneObject* blended = rider();
+  poseRest(single);
+  poseRest(blended);
+  auto* one = single->addComponent<ng::Animation>();
+  one->addClip(sway);
+  one->play("sway");
+  auto* mix = blended->addComponent<ng::Animation>();
+  mix->addClip(sway);
+  mix->addClip(other);
+  mix->play("sway");
+  ng::AnimationState* under = mix->state("other");
+  under->layer = -1;
+  under->enabled = true;
+  under->weight = 1.0f;
+  auto bits = [](ng::Transform& t) {
+    Vec3 p = t.localPosition(), s = t.localScale();
+    Quat q = t.localRotation();
+    std::array<std::uint32_t, 10> b{};
+    float f[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z};
+    std::memcpy(b.data(), f, sizeof f);
+    return b;
+  };
+  for (int i = 0; i < 90; ++i) {
+    step(1);
+    ASSERT_EQ(bits(single->transform()), bits(blended->transform())) << "frame " << i;
+    ASSERT_EQ(bits(*single->transform().find("Spine")), bits(*blended->transform().find("Spine"))) << "frame " << i;
+  }
+  // The pose did move: the clip is really applied.
+  EXPECT_NE(single->transform().localPosition().y, 2.0f);
 }
 
 // Reaches for a point in the IK pass.
