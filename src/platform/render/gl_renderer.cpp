@@ -505,6 +505,19 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     float depthRange = view.shadowDistance * 3.0f;
     Mat4 lightView = Mat4::trs(centre - dir * (depthRange * 0.5f), Quat::lookRotation(dir, up), Vec3::one()).inverse();
     lightViewProj = Mat4::ortho(-half, half, -half, half, 0.0f, depthRange) * lightView;
+    // A caster whose bounding sphere lies wholly beside the light's box leaves no texel in the map, so
+    // it is not drawn into it (only the two sides across the light are tested: no depth convention needed).
+    auto besideLightBox = [&](const DrawItem& it) {
+      const Bounds& b = it.mesh->bounds();
+      float scale = 0.0f;
+      for (int c = 0; c < 3; ++c) {
+        Vec4 col = it.model.column(c);
+        scale = std::max(scale, Vec3{col.x, col.y, col.z}.length());
+      }
+      float reach = half + b.extents.length() * scale * 1.01f + 0.01f;
+      Vec3 p = lightView.multiplyPoint3x4(it.model.multiplyPoint3x4(b.center));
+      return std::fabs(p.x) > reach || std::fabs(p.y) > reach;
+    };
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
     glViewport(0, 0, s.shadowSize, s.shadowSize);
@@ -525,6 +538,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
         anyCutout = true;
         continue;
       }
+      if (besideLightBox(it)) continue;
       int count = it.mesh->bind();
       if (!count) continue;
       glUniformMatrix4fv(s.oModel, 1, GL_FALSE, it.model.m);
@@ -539,6 +553,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
       for (DrawItem& it : items) {
         if (!it.castShadows || !it.mesh || blended(*it.material) || it.material->mode() != RenderMode::Cutout)
           continue;
+        if (besideLightBox(it)) continue;
         int count = it.mesh->bind();
         if (!count) continue;
         const Material& m = *it.material;
