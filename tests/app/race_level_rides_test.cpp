@@ -125,14 +125,12 @@ TEST_P(RaceLevelRide, TheAutopilotPlacesAsRecordedAndTheTopSettingWins) {
       << level << " has no autopilot results in tools/levels/race/ghosts.json" << rerecord << level << "`";
   ASSERT_EQ(survey.times.size(), size_t(kTopSetting));
   ASSERT_EQ(survey.places.back(), 1) << level << ": the recorded top setting does not win";
-  int lowestWin = kTopSetting;
-  for (int s = 1; s <= kTopSetting; ++s)
-    if (survey.places[size_t(s - 1)] == 1) {
-      lowestWin = s;
-      break;
-    }
+  const int lowestWin = int(std::find(survey.places.begin(), survey.places.end(), 1) - survey.places.begin()) + 1;
 
-  // The top setting, the lowest that wins and the one below it.
+  // The top setting, the lowest that wins and the one below it. The top ride runs on to the frame after
+  // its result, where its state is hashed.
+  const int end = framesFor(survey.times.back());
+  std::uint64_t hashes[2] = {0, 0};
   std::vector<int> settings{kTopSetting};
   if (lowestWin < kTopSetting) settings.push_back(lowestWin);
   if (lowestWin > 1) settings.push_back(lowestWin - 1);
@@ -147,17 +145,16 @@ TEST_P(RaceLevelRide, TheAutopilotPlacesAsRecordedAndTheTopSettingWins) {
       EXPECT_FALSE(got.crashed);
       EXPECT_EQ(got.time, twoPlaces(survey.times[size_t(s - 1)])) << "race time" << rerecord << level << "`";
     }
+    if (s == kTopSetting) hashes[1] = stateHash(run);
   }
 
-  // The top ride's state halfway through its race and after its result.
+  // The top ride's state halfway through its race too.
   const bool print = std::getenv("NG_PRINT_RACE_HASHES") != nullptr;
-  const int end = framesFor(survey.times.back());
   const int at[2] = {end / 2, end};
-  std::uint64_t hashes[2] = {0, 0};
-  for (int i = 0; i < 2; ++i) {
+  {
     ngtest::ScriptedRun run;
-    ride(run, level, kTopSetting, at[i]);
-    hashes[i] = stateHash(run);
+    ride(run, level, kTopSetting, at[0]);
+    hashes[0] = stateHash(run);
   }
   if (print) std::cout << "    {0x" << std::hex << hashes[0] << "ull, 0x" << hashes[1] << "ull},  // " << level << std::dec << "\n";
   const char* how = "; if the change is intended, re-pin it: run `NG_PRINT_RACE_HASHES=1 build/tests/test_app "
