@@ -31,11 +31,9 @@ namespace {
 // of the main thread's time in a drawn race. Keeping up to this much free at the top of the heap lets
 // the blocks be reused; the peak is the same, as the pages were in use at the frame's high point anyway.
 constexpr int kKeptHeapTop = 64 << 20;
+// Setting it again for a later window changes nothing.
 void keepHeapTopForFrames() {
 #if defined(__GLIBC__)
-  static bool done = false;
-  if (done) return;
-  done = true;
   mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
 #endif
 }
