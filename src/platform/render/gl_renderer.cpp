@@ -48,25 +48,28 @@ void main() {
 }
 )";
 
-const char* kSceneFs = R"(#version 330 core
+// The scene's fragment program is built in variants, one per combination of the switches below, each
+// with only the code its draws need: the software renderer runs both sides of every branch for every
+// fragment, so a branch on a uniform saves nothing, while a variant without the shadow lookups does.
+//   KIND         0 standard (lit), 1 unlit, 2 particle, 3 text
+//   ALPHA_TEST   cut-out: fragments under the cutoff are discarded
+//   PREMULTIPLY  transparent mode: the glow is not faded with the surface
+//   SHADOWED     lit by the directional light through the shadow map
+//   DIRECTIONAL  a directional light shines
+//   POINTS       point lights shine (their number stays a uniform)
+const char* kSceneFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
-uniform int uShader;        // 0 standard, 1 unlit, 2 particle, 3 text
-uniform int uAlphaTest;
-uniform int uPremultiply;   // transparent mode: the glow is not faded with the surface
 uniform float uCutoff;
 uniform vec4 uColor;
 uniform vec4 uEmission;
 uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
-uniform int uReceiveShadows;
-uniform int uHasShadows;
 uniform float uShadowStrength;
 uniform vec3 uAmbient;
-uniform int uHasDirectional;
 uniform vec3 uDirectionalDir;
 uniform vec3 uDirectionalColor;
 uniform int uPointCount;
@@ -75,7 +78,7 @@ uniform vec3 uPointColor[8];
 out vec4 fragColor;
 
 float shadowFactor() {
-  if (uHasShadows == 0 || uReceiveShadows == 0) return 1.0;
+#if SHADOWED
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   // The mean of nine filtered lookups one texel apart (a 4 x 4 texel footprint weighted 1-f, 1, 1, f on
@@ -94,31 +97,46 @@ float shadowFactor() {
               w1.x * w1.y * texture(uShadowMap, vec3(c1.x, c1.y, z));
   lit /= 9.0;
   return mix(1.0, lit, uShadowStrength);
+#else
+  return 1.0;
+#endif
 }
 
 void main() {
   vec4 tex = texture(uMainTex, vUv);
   vec4 base;
-  if (uShader == 3) base = vec4(uColor.rgb * vColor.rgb, uColor.a * vColor.a * tex.a);
-  else base = tex * uColor * vColor;
-  if (uAlphaTest == 1 && base.a < uCutoff) discard;
+#if KIND == 3
+  base = vec4(uColor.rgb * vColor.rgb, uColor.a * vColor.a * tex.a);
+#else
+  base = tex * uColor * vColor;
+#endif
+#if ALPHA_TEST
+  if (base.a < uCutoff) discard;
+#endif
   vec3 glow = vec3(0.0);
-  if (uShader == 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient;
-    if (uHasDirectional == 1) light += uDirectionalColor * max(dot(n, -uDirectionalDir), 0.0) * shadowFactor();
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPos[i].xyz - vWorld;
-      float dist = length(d);
-      float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
-    }
-    base.rgb *= light;
-    glow = uEmission.rgb;
+#if KIND == 0
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 light = uAmbient;
+#if DIRECTIONAL
+  light += uDirectionalColor * max(dot(n, -uDirectionalDir), 0.0) * shadowFactor();
+#endif
+#if POINTS
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
   }
-  if (uPremultiply == 1) fragColor = vec4(base.rgb * base.a + glow, base.a);
-  else fragColor = vec4(base.rgb + glow, base.a);
+#endif
+  base.rgb *= light;
+  glow = uEmission.rgb;
+#endif
+#if PREMULTIPLY
+  fragColor = vec4(base.rgb * base.a + glow, base.a);
+#else
+  fragColor = vec4(base.rgb + glow, base.a);
+#endif
 }
 )";
 
@@ -267,20 +285,42 @@ GLuint link(const char* vs, const char* fs, const char* what) {
   return p;
 }
 
+// The switches of one scene program variant, packed into its index.
+enum SceneVariantBits : unsigned {
+  kKindMask = 3u,
+  kAlphaTest = 1u << 2,
+  kPremultiply = 1u << 3,
+  kShadowed = 1u << 4,
+  kDirectional = 1u << 5,
+  kPoints = 1u << 6,
+  kVariantCount = 1u << 7,
+};
+
+std::string sceneFsSource(unsigned variant) {
+  std::string src = "#version 330 core\n";
+  src += "#define KIND " + std::to_string(variant & kKindMask) + "\n";
+  src += std::string("#define ALPHA_TEST ") + (variant & kAlphaTest ? "1" : "0") + "\n";
+  src += std::string("#define PREMULTIPLY ") + (variant & kPremultiply ? "1" : "0") + "\n";
+  src += std::string("#define SHADOWED ") + (variant & kShadowed ? "1" : "0") + "\n";
+  src += std::string("#define DIRECTIONAL ") + (variant & kDirectional ? "1" : "0") + "\n";
+  src += std::string("#define POINTS ") + (variant & kPoints ? "1" : "0") + "\n";
+  return src + kSceneFs;
+}
+
 struct SceneProgram {
   GLuint id = 0;
-  GLint model, viewProj, lightViewProj, normalMat, mainST, shader, alphaTest, premultiply, cutoff, color, emission,
-      mainTex, shadowMap, receiveShadows, hasShadows, shadowStrength, ambient, hasDirectional, directionalDir,
-      directionalColor, pointCount, pointPos, pointColor;
+  bool failed = false;
+  // The view whose uniforms this program holds (see `Impl::viewSerial`).
+  unsigned viewSerial = 0;
+  GLint model, viewProj, lightViewProj, normalMat, mainST, cutoff, color, emission, mainTex, shadowMap,
+      shadowStrength, ambient, directionalDir, directionalColor, pointCount, pointPos, pointColor;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel"), viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj"), normalMat = u("uNormalMat");
-    mainST = u("uMainST"), shader = u("uShader"), alphaTest = u("uAlphaTest"), premultiply = u("uPremultiply");
-    cutoff = u("uCutoff"), color = u("uColor"), emission = u("uEmission"), mainTex = u("uMainTex");
-    shadowMap = u("uShadowMap"), receiveShadows = u("uReceiveShadows"), hasShadows = u("uHasShadows");
-    shadowStrength = u("uShadowStrength"), ambient = u("uAmbient"), hasDirectional = u("uHasDirectional");
-    directionalDir = u("uDirectionalDir"), directionalColor = u("uDirectionalColor"), pointCount = u("uPointCount");
-    pointPos = u("uPointPos"), pointColor = u("uPointColor");
+    mainST = u("uMainST"), cutoff = u("uCutoff"), color = u("uColor"), emission = u("uEmission");
+    mainTex = u("uMainTex"), shadowMap = u("uShadowMap"), shadowStrength = u("uShadowStrength");
+    ambient = u("uAmbient"), directionalDir = u("uDirectionalDir"), directionalColor = u("uDirectionalColor");
+    pointCount = u("uPointCount"), pointPos = u("uPointPos"), pointColor = u("uPointColor");
   }
 };
 
@@ -340,7 +380,9 @@ void normalMatrix(const Mat4& model, float out[9]) {
 // Targets and state
 
 struct GlRenderer::Impl {
-  SceneProgram scene;
+  // Built on first use; a variant that does not build is logged once and its draws are skipped.
+  SceneProgram scene[kVariantCount];
+  unsigned viewSerial = 0;
   GLuint depthProg = 0, depthOnlyProg = 0, effectProg = 0, screenProg = 0;
   GLint oModel = -1, oViewProj = -1;
   GLint dModel = -1, dViewProj = -1, dMainST = -1, dAlphaTest = -1, dCutoff = -1, dColor = -1, dMainTex = -1;
@@ -407,7 +449,8 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &s.screenVao);
   glDeleteBuffers(1, &s.screenVbo);
   glDeleteBuffers(1, &s.screenIbo);
-  glDeleteProgram(s.scene.id);
+  for (SceneProgram& p : s.scene)
+    if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(s.depthProg);
   glDeleteProgram(s.depthOnlyProg);
   glDeleteProgram(s.effectProg);
@@ -416,15 +459,17 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init() {
   Impl& s = *impl_;
-  s.scene.id = link(kSceneVs, kSceneFs, "scene");
+  // The variant with every switch on holds all the code: if it builds, the source is sound.
+  const unsigned everything = kAlphaTest | kPremultiply | kShadowed | kDirectional | kPoints;
+  s.scene[everything].id = link(kSceneVs, sceneFsSource(everything).c_str(), "scene");
   s.depthProg = link(kDepthVs, kDepthFs, "depth");
   s.depthOnlyProg = link(kDepthOnlyVs, kDepthOnlyFs, "depth only");
   s.effectProg = link(kFullscreenVs, kEffectFs, "effect");
   s.screenProg = link(kScreenVs, kScreenFs, "screen");
-  if (!s.scene.id || !s.depthProg || !s.depthOnlyProg || !s.effectProg || !s.screenProg) return false;
+  if (!s.scene[everything].id || !s.depthProg || !s.depthOnlyProg || !s.effectProg || !s.screenProg) return false;
   s.oModel = glGetUniformLocation(s.depthOnlyProg, "uModel");
   s.oViewProj = glGetUniformLocation(s.depthOnlyProg, "uViewProj");
-  s.scene.locate();
+  s.scene[everything].locate();
   auto du = [&](const char* n) { return glGetUniformLocation(s.depthProg, n); };
   s.dModel = du("uModel"), s.dViewProj = du("uViewProj"), s.dMainST = du("uMainST"), s.dAlphaTest = du("uAlphaTest");
   s.dCutoff = du("uCutoff"), s.dColor = du("uColor"), s.dMainTex = du("uMainTex");
@@ -616,22 +661,6 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     return a->depth > b->depth;
   });
 
-  SceneProgram& p = s.scene;
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
-  glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj.m);
-  glUniform1i(p.mainTex, 0);
-  glUniform1i(p.shadowMap, 1);
-  glUniform1i(p.hasShadows, shadows ? 1 : 0);
-  glUniform1f(p.shadowStrength, sun ? sun->shadowStrength : 0.0f);
-  glUniform3f(p.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
-  glUniform1i(p.hasDirectional, sun ? 1 : 0);
-  if (sun) {
-    Vec3 d = sun->direction.normalized();
-    glUniform3f(p.directionalDir, d.x, d.y, d.z);
-    glUniform3f(p.directionalColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                sun->color.b * sun->intensity);
-  }
   float pp[32] = {}, pc[24] = {};
   for (size_t i = 0; i < points.size(); ++i) {
     const LightData& l = *points[i];
@@ -639,9 +668,38 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     pp[i * 4 + 3] = std::max(l.range, 1e-3f);
     pc[i * 3] = l.color.r * l.intensity, pc[i * 3 + 1] = l.color.g * l.intensity, pc[i * 3 + 2] = l.color.b * l.intensity;
   }
-  glUniform1i(p.pointCount, static_cast<int>(points.size()));
-  glUniform4fv(p.pointPos, 8, pp);
-  glUniform3fv(p.pointColor, 8, pc);
+  const Vec3 sunDir = sun ? sun->direction.normalized() : Vec3{0, -1, 0};
+  // Each variant gets this view's uniforms the first time it draws in it.
+  const unsigned serial = ++s.viewSerial;
+  SceneProgram* current = nullptr;
+  auto use = [&](unsigned variant) -> SceneProgram* {
+    SceneProgram& p = s.scene[variant];
+    if (!p.id && !p.failed) {
+      p.id = link(kSceneVs, sceneFsSource(variant).c_str(), "scene");
+      p.failed = p.id == 0;
+      if (p.id) p.locate();
+    }
+    if (!p.id) return nullptr;
+    if (&p != current) glUseProgram(p.id);
+    current = &p;
+    if (p.viewSerial == serial) return &p;
+    p.viewSerial = serial;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+    glUniform1i(p.mainTex, 0);
+    glUniform1i(p.shadowMap, 1);
+    glUniform1f(p.shadowStrength, sun ? sun->shadowStrength : 0.0f);
+    glUniform3f(p.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    if (sun) {
+      glUniform3f(p.directionalDir, sunDir.x, sunDir.y, sunDir.z);
+      glUniform3f(p.directionalColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                  sun->color.b * sun->intensity);
+    }
+    glUniform1i(p.pointCount, static_cast<int>(points.size()));
+    glUniform4fv(p.pointPos, 8, pp);
+    glUniform3fv(p.pointColor, 8, pc);
+    return &p;
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, s.shadowTex);
 
@@ -654,6 +712,17 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     const Material& m = *it.material;
     int shader = shaderIndex(m.shader());
     bool soft = blended(m);
+    unsigned variant = static_cast<unsigned>(shader);
+    if (m.mode() == RenderMode::Cutout) variant |= kAlphaTest;
+    if (m.mode() == RenderMode::Transparent && shader < 2) variant |= kPremultiply;
+    if (shader == 0) {
+      if (sun) variant |= kDirectional;
+      if (sun && shadows && it.receiveShadows) variant |= kShadowed;
+      if (!points.empty()) variant |= kPoints;
+    }
+    SceneProgram* prog = use(variant);
+    if (!prog) return;
+    SceneProgram& p = *prog;
     if (shader >= 2) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     glDepthMask(soft ? GL_FALSE : GL_TRUE);
@@ -669,14 +738,10 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     (tex ? tex : Texture::white())->bind(0);
     Vec2 sc = m.getTextureScale("_MainTex"), of = m.getTextureOffset("_MainTex");
     Color c = m.color(), e = m.getColor("_EmissionColor");
-    glUniform1i(p.shader, shader);
-    glUniform1i(p.alphaTest, m.mode() == RenderMode::Cutout ? 1 : 0);
-    glUniform1i(p.premultiply, m.mode() == RenderMode::Transparent && shader < 2 ? 1 : 0);
     glUniform1f(p.cutoff, m.getFloat("_Cutoff"));
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glUniform4f(p.emission, e.r, e.g, e.b, e.a);
     glUniform4f(p.mainST, sc.x, sc.y, of.x, of.y);
-    glUniform1i(p.receiveShadows, it.receiveShadows ? 1 : 0);
     float nm[9];
     normalMatrix(it.model, nm);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);

@@ -13,6 +13,11 @@
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/render/image_effects.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/render/render_system.h"
 #include "support/golden_image.h"
 #include "support/temp_dir.h"
@@ -139,6 +144,73 @@ TEST(ScreenBatches, DrawOverTheCamerasInsideTheirClip) {
   // Batches are for one frame only.
   e.step();
   EXPECT_EQ(rs->lastFrame().pixel(10, 10)[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of material and every mode draws by its own rule: one quad filling the view over a grey
+// background, a sun shining straight at it, and the pixels read against the rule worked out by hand.
+TEST(SceneShaders, EachKindAndModeDrawsByItsRule) {
+  ngtest::TempDir dir;
+  ng::EngineOptions o;
+  o.headless = false;
+  o.windowWidth = 64;
+  o.windowHeight = 32;
+  o.dataDir = dir.path();
+  ng::Engine e(o);
+  auto* rs = e.system<ng::RenderSystem>();
+  ASSERT_TRUE(rs && !rs->headless());
+  rs->ambientLight = ng::Color(0.2f, 0.2f, 0.2f, 1.0f);
+  auto* cam = e.createObject("Cam")->addComponent<ng::Camera>();
+  cam->backgroundColor = ng::Color(0.4f, 0.4f, 0.4f, 1.0f);
+  auto* sun = e.createObject("Sun")->addComponent<ng::Light>();
+  sun->intensity = 0.5f;  // straight along the camera's view, onto the quad's face
+  ng::SceneObject* quadObject = e.createObject("Quad");
+  quadObject->transform().setPosition({0, 0, 2});
+  quadObject->transform().setLocalScale({10, 10, 1});
+  auto* quad = quadObject->addComponent<ng::MeshRenderer>();
+  quad->mesh = ng::Mesh::primitive(ng::PrimitiveType::Quad);
+  quad->castShadows = false;
+  // Left half see-through, right half solid, for the cut-out case.
+  std::vector<uint8_t> px;
+  for (int x = 0; x < 2; ++x) px.insert(px.end(), {255, 255, 255, uint8_t(x == 0 ? 0 : 255)});
+  auto halfClear = ng::Texture::fromPixels(2, 1, px.data());
+
+  struct Case {
+    const char* what;
+    const char* shader;
+    ng::RenderMode mode;
+    float alpha;
+    bool cutTexture;
+    float expectedLeft, expectedRight;  // red channel, 0..1
+  };
+  // Colour 0.5 red; glow 0.1 red for the standard kind. Lit: 0.5 x (0.2 ambient + 0.5 sun) + 0.1 = 0.45.
+  const Case cases[] = {
+      {"standard opaque", "standard", ng::RenderMode::Opaque, 1.0f, false, 0.45f, 0.45f},
+      {"unlit opaque", "unlit", ng::RenderMode::Opaque, 1.0f, false, 0.5f, 0.5f},
+      {"unlit cut-out", "unlit", ng::RenderMode::Cutout, 1.0f, true, 0.4f, 0.5f},
+      // Fade: the surface blends by its alpha over the grey.
+      {"unlit fade", "unlit", ng::RenderMode::Fade, 0.5f, false, 0.45f, 0.45f},
+      // Transparent: colour weighted by alpha, the glow kept whole: 0.35 x 0.5 + 0.1 + 0.4 x 0.5 = 0.475.
+      {"standard transparent", "standard", ng::RenderMode::Transparent, 0.5f, false, 0.475f, 0.475f},
+      {"particle", "particle", ng::RenderMode::Fade, 1.0f, false, 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = ng::Material::create(c.shader);
+    m->setMode(c.mode);
+    m->setColor(ng::Color(0.5f, 0.0f, 0.0f, c.alpha));
+    m->setColor("_EmissionColor", ng::Color(0.1f, 0.0f, 0.0f, 1.0f));
+    m->setFloat("_Cutoff", 0.5f);
+    if (c.cutTexture) m->setMainTexture(halfClear);
+    quad->setSharedMaterial(m);
+    e.step();
+    const ng::Image& img = rs->lastFrame();
+    EXPECT_NEAR(img.pixel(8, 16)[0], c.expectedLeft * 255.0f, 2.0f);
+    EXPECT_NEAR(img.pixel(56, 16)[0], c.expectedRight * 255.0f, 2.0f);
+  }
 }
 
 }  // namespace
