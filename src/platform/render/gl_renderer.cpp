@@ -11,9 +11,9 @@
 //   Shaders       the GLSL sources: one lit/unlit/particle/text program, a depth program, image
 //                 effects, screen batches
 //   Programs      compile, link, uniform lookup
-//   Targets       the frame buffer, the image-effect buffers, the shadow map
+//   Targets       the window (or a frame buffer of our own), the image-effect buffers, the shadow map
 //   Views         shadows, opaque pass, blended pass, effects
-//   Screen        2D batches, present, read-back
+//   Screen        2D batches, present (the fallback copy), read-back
 
 namespace ng {
 
@@ -398,10 +398,19 @@ struct GlRenderer::Impl {
     uint32_t base;
   };
   std::vector<ScreenRange> screenRanges;
-  Target frame, fx[2];
+  // Only used when the window has no depth + stencil buffer of the right kind: then the frame is drawn
+  // here and copied into the window by present().
+  Target frame;
+  Target fx[2];
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
   bool ready = false;
+  bool intoWindow = false;
+  // The window's buffer that drawing goes to (the back one; the offscreen driver's surface has only it).
+  GLenum windowDrawBuffer = GL_BACK;
+
+  // Where the frame is drawn: the window's own back buffer, or our frame buffer.
+  GLuint frameFbo() const { return intoWindow ? 0 : frame.fbo; }
 
   // The shadow map's side follows the shadow distance: about eight texels a metre, as a power of two
   // between 512 and 2048, so a short shadow distance does not pay for texels it cannot use.
@@ -457,8 +466,15 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(s.screenProg);
 }
 
-bool GlRenderer::init() {
+bool GlRenderer::init(bool intoWindow) {
   Impl& s = *impl_;
+  s.intoWindow = intoWindow;
+  if (intoWindow) {
+    GLint drawBuffer = GL_BACK;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    s.windowDrawBuffer = static_cast<GLenum>(drawBuffer);
+  }
   // The variant with every switch on holds all the code: if it builds, the source is sound.
   const unsigned everything = kAlphaTest | kPremultiply | kShadowed | kDirectional | kPoints;
   s.scene[everything].id = link(kSceneVs, sceneFsSource(everything).c_str(), "scene");
@@ -503,8 +519,8 @@ void GlRenderer::beginFrame(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   drawCalls_ = 0;
-  s.frame.ensure(width_, height_);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+  if (!s.intoWindow) s.frame.ensure(width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo());
   glViewport(0, 0, width_, height_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -513,7 +529,7 @@ void GlRenderer::beginFrame(int width, int height) {
 }
 
 void GlRenderer::bindFrame() {
-  glBindFramebuffer(GL_FRAMEBUFFER, impl_->frame.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->frameFbo());
   glViewport(0, 0, width_, height_);
 }
 
@@ -617,7 +633,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
 
   // With image effects the view draws into a side buffer first, then the effects write the frame.
   const bool viaEffects = !effects.empty();
-  GLuint target = s.frame.fbo;
+  GLuint target = s.frameFbo();
   if (viaEffects) {
     s.fx[0].ensure(width_, height_);
     s.fx[1].ensure(width_, height_);
@@ -630,7 +646,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   glDepthMask(GL_TRUE);
   if (viaEffects && !view.clearColor) {
     // Effects read the side buffer: start it from what the frame holds so "depth only" cameras layer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, view.x, view.y,
                       view.x + view.width, view.y + view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -766,7 +782,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     for (size_t i = 0; i < effects.size(); ++i) {
       const PostEffect& e = effects[i];
       bool last = i + 1 == effects.size();
-      glBindFramebuffer(GL_FRAMEBUFFER, last ? s.frame.fbo : s.fx[1 - src].fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, last ? s.frameFbo() : s.fx[1 - src].fbo);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, s.fx[src].color);
       glUniform1i(s.eEffect, static_cast<int>(e.kind));
@@ -776,15 +792,15 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
       ++drawCalls_;
       src = 1 - src;
     }
-    // Later views still depth-test against this one.
+    // Later views still depth-test against this one (the window's depth has the side buffers' format).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fx[0].fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.frame.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.frameFbo());
     glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, view.x, view.y,
                       view.x + view.width, view.y + view.height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo());
   glViewport(0, 0, width_, height_);
 }
 
@@ -823,7 +839,7 @@ void GlRenderer::drawScreenBatches(const ScreenBatch* batches, size_t count) {
     ranges.push_back(r);
   }
   if (idx.empty()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, s.frame.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo());
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -867,9 +883,11 @@ void GlRenderer::drawScreenBatches(const ScreenBatch* batches, size_t count) {
   glDisable(GL_BLEND);
 }
 
+bool GlRenderer::drawsIntoWindow() const { return impl_->intoWindow; }
+
 void GlRenderer::present() {
   Impl& s = *impl_;
-  if (!s.ready) return;
+  if (!s.ready || s.intoWindow || !s.frame.fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -879,11 +897,17 @@ void GlRenderer::present() {
 Image GlRenderer::readFrame() {
   Impl& s = *impl_;
   Image img;
-  if (!s.ready || !s.frame.fbo) return img;
+  if (!s.ready || width_ <= 0 || height_ <= 0) return img;
+  if (!s.intoWindow && !s.frame.fbo) return img;
   img.width = width_;
   img.height = height_;
   img.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frameFbo());
+  // The frame is read from the buffer it was drawn into. Screenshots are taken before the swap; after
+  // it, both window kinds we run on still hold the shown frame there: the offscreen driver's surface has
+  // no other buffer and X11's software swap copies the back buffer out (reading the front one there
+  // gives black).
+  if (s.intoWindow) glReadBuffer(s.windowDrawBuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   flipRows(img);

@@ -1,6 +1,7 @@
 #pragma once
-// The GL side of drawing: one frame buffer per frame, views (cameras) drawn into it, image effects,
-// screen-space batches, read-back. Components never call this; the render system feeds it plain data.
+// The GL side of drawing: each frame is drawn straight into the window (or, when the window has no
+// depth + stencil buffer, into a frame buffer of our own that is copied into it), views (cameras),
+// image effects, screen-space batches, read-back. Components never call this; the render system feeds it plain data.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,19 +82,23 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Needs a current GL 3.3 context. false (with one log line) when a shader does not build.
-  bool init();
-  // Starts a frame of the given size in the frame buffer.
+  // intoWindow: the window's buffer has 24-bit depth + 8-bit stencil and frames are drawn straight into
+  // it; otherwise into a frame buffer of our own, copied into the window by present().
+  bool init(bool intoWindow);
+  bool drawsIntoWindow() const;
+  // Starts a frame of the given size (the window's drawable size).
   void beginFrame(int width, int height);
   void drawView(const ViewData& view, std::vector<DrawItem>& items, const std::vector<LightData>& lights,
                 const std::vector<PostEffect>& effects);
   void drawScreenBatch(const ScreenBatch& batch);
   // The whole interface of a frame: one upload, then one draw per batch, in order.
   void drawScreenBatches(const ScreenBatch* batches, size_t count);
-  // Binds the frame buffer for outside drawing (the developer interface).
+  // Binds the frame's target for outside drawing (the developer interface).
   void bindFrame();
-  // Copies the frame to the window's back buffer (nothing is swapped here).
+  // Copies our own frame buffer to the window's back buffer (nothing is swapped here); nothing to do
+  // when the frame is drawn straight into the window.
   void present();
-  // The last frame drawn, top row first.
+  // The last frame drawn, top row first: the pixels that are (or are about to be) on the screen.
   Image readFrame();
   int frameWidth() const { return width_; }
   int frameHeight() const { return height_; }

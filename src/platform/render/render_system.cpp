@@ -82,7 +82,12 @@ RenderSystem::RenderSystem(Engine& engine, bool headless, int width, int height)
     return;
   }
   gl_ = std::make_unique<GlRenderer>();
-  if (!gl_->init()) {
+  const bool intoWindow = window_->hasFrameDepth();
+  if (!intoWindow)
+    logf("RenderSystem: the window has no 24-bit depth + 8-bit stencil buffer (depth {}, stencil {}); frames "
+         "are drawn into a frame buffer of their own and copied into the window",
+         window_->depthBits(), window_->stencilBits());
+  if (!gl_->init(intoWindow)) {
     log("RenderSystem: the renderer did not start; drawing stays off for this run");
     gl_.reset();
     window_.reset();

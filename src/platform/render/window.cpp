@@ -65,10 +65,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  // The renderer draws into its own frame buffer and copies the colour to the window, so the window
-  // needs no depth or stencil buffer of its own.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // The renderer draws straight into the window, so the window carries the frame's depth and stencil.
+  // The image effects copy depth from their side buffers into it, which needs this exact format.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -94,6 +94,9 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
   w->window_ = window;
   w->context_ = context;
   w->offscreen_ = offscreen;
+  // What the driver gave, which may be less than what was asked for.
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &w->depthBits_);
+  SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &w->stencilBits_);
   return w;
 }
 

@@ -36,6 +36,11 @@ class Window {
   bool offscreen() const { return offscreen_; }
   void makeCurrent();
   void swap();
+  // The depth and stencil bits of the window's own buffer, as the driver gave them.
+  int depthBits() const { return depthBits_; }
+  int stencilBits() const { return stencilBits_; }
+  // The 24-bit depth + 8-bit stencil buffer the renderer needs to draw straight into the window.
+  bool hasFrameDepth() const { return depthBits_ == 24 && stencilBits_ == 8; }
 
   SDL_Window* sdlWindow() const { return window_; }
   void* glContext() const { return context_; }
@@ -49,6 +54,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool offscreen_ = false;
+  int depthBits_ = 0, stencilBits_ = 0;
 };
 
 }  // namespace ng

@@ -1,0 +1,105 @@
+// Where frames are drawn: straight into the window when it has a depth + stencil buffer, else into a
+// frame buffer of our own that is copied into the window. Both must give the same picture, including
+// an image effect followed by a view that depth-tests against it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/gl_renderer.h"
+#include "platform/render/image.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/window.h"
+
+namespace {
+
+constexpr int kW = 160, kH = 90;
+
+// Two views: a red cube seen through the grey effect, then a green cube further away drawn over the
+// same frame without clearing it, so the grey cube must hide it where they overlap. Then a blue
+// interface quad in the top-left corner.
+ng::Image drawTwoViews(ng::GlRenderer& gl) {
+  auto red = ng::Material::create("unlit");
+  red->setColor(ng::Color{1, 0, 0, 1});
+  auto green = ng::Material::create("unlit");
+  green->setColor(ng::Color{0, 1, 0, 1});
+  ng::Mesh* cube = ng::Mesh::primitive(ng::PrimitiveType::Cube).get();
+
+  ng::ViewData v;
+  v.view = ng::Mat4::identity();
+  v.projection = ng::Mat4::ortho(-2.0f, 2.0f, -1.125f, 1.125f, 0.1f, 10.0f);
+  v.forward = ng::Vec3{0, 0, 1};
+  v.width = kW;
+  v.height = kH;
+  v.background = ng::Color{0, 0, 0.5f, 1};
+  // Pixels 48..88 across.
+  std::vector<ng::DrawItem> near{{cube, red.get(), ng::Mat4::translate({-0.3f, 0, 2}), false, false, {-0.3f, 0, 2}}};
+  // Pixels 72..112 across, behind the red one.
+  std::vector<ng::DrawItem> far{{cube, green.get(), ng::Mat4::translate({0.3f, 0, 4}), false, false, {0.3f, 0, 4}}};
+
+  gl.beginFrame(kW, kH);
+  gl.drawView(v, near, {}, {ng::PostEffect{ng::PostEffect::Kind::Grayscale, 1.0f}});
+  v.clearColor = false;
+  v.clearDepth = false;
+  gl.drawView(v, far, {}, {});
+  ng::ScreenBatch quad;
+  auto corner = [](float x, float y) { return ng::ScreenVertex{x, y, 0, 0, 0, 0, 255, 255}; };
+  quad.vertices = {corner(0, 0), corner(20, 0), corner(20, 10), corner(0, 10)};
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  gl.drawScreenBatches(&quad, 1);
+  gl.present();
+  return gl.readFrame();
+}
+
+TEST(FrameTarget, TheWindowAndTheOwnFrameBufferGiveTheSamePicture) {
+  ng::WindowOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.hidden = true;
+  auto window = ng::Window::create(o);
+  ASSERT_NE(window, nullptr) << "no GL context: the offscreen video driver is needed";
+  ASSERT_TRUE(window->hasFrameDepth()) << "depth " << window->depthBits() << ", stencil " << window->stencilBits();
+  ASSERT_EQ(window->width(), kW);
+  ASSERT_EQ(window->height(), kH);
+
+  ng::Image direct, copied;
+  {
+    ng::GlRenderer gl;
+    ASSERT_TRUE(gl.init(true));
+    EXPECT_TRUE(gl.drawsIntoWindow());
+    direct = drawTwoViews(gl);
+  }
+  {
+    ng::GlRenderer gl;
+    ASSERT_TRUE(gl.init(false));
+    EXPECT_FALSE(gl.drawsIntoWindow());
+    copied = drawTwoViews(gl);
+  }
+  ASSERT_EQ(direct.width, kW);
+  ASSERT_EQ(direct.height, kH);
+
+  const int mid = kH / 2;
+  struct Spot {
+    int x, y;
+    const char* what;
+  };
+  for (const Spot& s : {Spot{60, mid, "the grey cube alone"}, Spot{80, mid, "the grey cube over the green one"}}) {
+    const uint8_t* p = direct.pixel(s.x, s.y);
+    EXPECT_GT(p[0], 40) << s.what;
+    EXPECT_NEAR(p[0], p[1], 2) << s.what;
+    EXPECT_NEAR(p[1], p[2], 2) << s.what;
+  }
+  const uint8_t* g = direct.pixel(100, mid);
+  EXPECT_GT(g[1], 200);
+  EXPECT_LT(g[0], 60);
+  const uint8_t* b = direct.pixel(5, 5);
+  EXPECT_EQ(b[2], 255);
+  EXPECT_EQ(b[0], 0);
+
+  ng::ImageDiff d = ng::compareImages(direct, copied, 0);
+  EXPECT_TRUE(d.sameSize);
+  EXPECT_EQ(d.differingPixels, 0);
+}
+
+}  // namespace
