@@ -22,15 +22,19 @@ namespace {
 // ---------------------------------------------------------------------------------------------------------
 // Shaders
 
+// Draws of one mesh with one material come as instances of one draw call, up to this many at a time (16
+// model and normal matrices stay well inside the uniform space every GL 3.3 driver gives a vertex shader).
+constexpr int kMaxInstances = 16;
+
 const char* kSceneVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+uniform mat4 uModels[16];
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform mat3 uNormalMat;
+uniform mat3 uNormalMats[16];
 uniform vec4 uMainST;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -38,9 +42,9 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = uModels[gl_InstanceID] * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = uNormalMats[gl_InstanceID] * aNormal;
   vUv = aUv * uMainST.xy + uMainST.zw;
   vColor = aColor;
   vShadow = uLightViewProj * w;
@@ -167,9 +171,9 @@ void main() {
 // Casters that are not cut out write depth only: no fragment work at all.
 const char* kDepthOnlyVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+uniform mat4 uModels[16];
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * uModels[gl_InstanceID] * vec4(aPos, 1.0); }
 )";
 
 const char* kDepthOnlyFs = R"(#version 330 core
@@ -316,7 +320,7 @@ struct SceneProgram {
       shadowStrength, ambient, directionalDir, directionalColor, pointCount, pointPos, pointColor;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
-    model = u("uModel"), viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj"), normalMat = u("uNormalMat");
+    model = u("uModels"), viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj"), normalMat = u("uNormalMats");
     mainST = u("uMainST"), cutoff = u("uCutoff"), color = u("uColor"), emission = u("uEmission");
     mainTex = u("uMainTex"), shadowMap = u("uShadowMap"), shadowStrength = u("uShadowStrength");
     ambient = u("uAmbient"), directionalDir = u("uDirectionalDir"), directionalColor = u("uDirectionalColor");
@@ -383,6 +387,10 @@ struct GlRenderer::Impl {
   // Built on first use; a variant that does not build is logged once and its draws are skipped.
   SceneProgram scene[kVariantCount];
   unsigned viewSerial = 0;
+  // One run's model and normal matrices, and the shadow pass's casters, kept between frames.
+  float models[kMaxInstances * 16];
+  float normals[kMaxInstances * 9];
+  std::vector<const DrawItem*> casters;
   GLuint depthProg = 0, depthOnlyProg = 0, effectProg = 0, screenProg = 0;
   GLint oModel = -1, oViewProj = -1;
   GLint dModel = -1, dViewProj = -1, dMainST = -1, dAlphaTest = -1, dCutoff = -1, dColor = -1, dMainTex = -1;
@@ -483,7 +491,7 @@ bool GlRenderer::init(bool intoWindow) {
   s.effectProg = link(kFullscreenVs, kEffectFs, "effect");
   s.screenProg = link(kScreenVs, kScreenFs, "screen");
   if (!s.scene[everything].id || !s.depthProg || !s.depthOnlyProg || !s.effectProg || !s.screenProg) return false;
-  s.oModel = glGetUniformLocation(s.depthOnlyProg, "uModel");
+  s.oModel = glGetUniformLocation(s.depthOnlyProg, "uModels");
   s.oViewProj = glGetUniformLocation(s.depthOnlyProg, "uViewProj");
   s.scene[everything].locate();
   auto du = [&](const char* n) { return glGetUniformLocation(s.depthProg, n); };
@@ -593,18 +601,30 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glUseProgram(s.depthOnlyProg);
     glUniformMatrix4fv(s.oViewProj, 1, GL_FALSE, lightViewProj.m);
     bool anyCutout = false;
+    std::vector<const DrawItem*>& casters = s.casters;
+    casters.clear();
     for (DrawItem& it : items) {
       if (!it.castShadows || !it.mesh || blended(*it.material)) continue;
       if (it.material->mode() == RenderMode::Cutout) {
         anyCutout = true;
         continue;
       }
-      if (besideLightBox(it)) continue;
-      int count = it.mesh->bind();
-      if (!count) continue;
-      glUniformMatrix4fv(s.oModel, 1, GL_FALSE, it.model.m);
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-      ++drawCalls_;
+      if (!besideLightBox(it)) casters.push_back(&it);
+    }
+    // The map keeps the nearest depth whatever the order, so casters of one mesh go together as instances.
+    std::stable_sort(casters.begin(), casters.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+    for (size_t i = 0; i < casters.size();) {
+      size_t n = 1;
+      while (i + n < casters.size() && n < kMaxInstances && casters[i + n]->mesh == casters[i]->mesh) ++n;
+      int count = casters[i]->mesh->bind();
+      if (count) {
+        for (size_t k = 0; k < n; ++k) std::memcpy(s.models + k * 16, casters[i + k]->model.m, sizeof(float) * 16);
+        glUniformMatrix4fv(s.oModel, static_cast<GLsizei>(n), GL_FALSE, s.models);
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        ++drawCalls_;
+      }
+      i += n;
     }
     if (anyCutout) {
       glUseProgram(s.depthProg);
@@ -660,8 +680,8 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   if (view.clearDepth || viaEffects) clear |= GL_DEPTH_BUFFER_BIT;
   if (clear) glClear(clear);
 
-  // Opaque and cutout first, grouped by queue then material; then everything blended, by queue and far
-  // to near.
+  // Opaque and cutout first, grouped by queue, material, then mesh (so copies of one mesh follow each
+  // other and go as instances); then everything blended, by queue and far to near.
   const Vec3 fwd = view.forward.normalized();
   for (DrawItem& it : items) it.depth = dot(it.center - view.eye, fwd);
   std::vector<DrawItem*> solid, soft;
@@ -669,7 +689,8 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   std::stable_sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) {
     int qa = a->material->renderQueue(), qb = b->material->renderQueue();
     if (qa != qb) return qa < qb;
-    return a->material < b->material;
+    if (a->material != b->material) return a->material < b->material;
+    return a->mesh < b->mesh;
   });
   std::stable_sort(soft.begin(), soft.end(), [](const DrawItem* a, const DrawItem* b) {
     int qa = a->material->renderQueue(), qb = b->material->renderQueue();
@@ -722,7 +743,9 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
-  auto drawOne = [&](DrawItem& it) {
+  // A run of items with one mesh, one material and one shadow setting: one draw, an instance each.
+  auto drawRun = [&](DrawItem* const* run, size_t n) {
+    DrawItem& it = *run[0];
     int count = it.mesh ? it.mesh->bind() : 0;
     if (!count) return;
     const Material& m = *it.material;
@@ -758,15 +781,27 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glUniform4f(p.emission, e.r, e.g, e.b, e.a);
     glUniform4f(p.mainST, sc.x, sc.y, of.x, of.y);
-    float nm[9];
-    normalMatrix(it.model, nm);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, it.model.m);
-    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, nm);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    for (size_t k = 0; k < n; ++k) {
+      std::memcpy(s.models + k * 16, run[k]->model.m, sizeof(float) * 16);
+      normalMatrix(run[k]->model, s.normals + k * 9);
+    }
+    glUniformMatrix4fv(p.model, static_cast<GLsizei>(n), GL_FALSE, s.models);
+    glUniformMatrix3fv(p.normalMat, static_cast<GLsizei>(n), GL_FALSE, s.normals);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
     ++drawCalls_;
   };
-  for (DrawItem* it : solid) drawOne(*it);
-  for (DrawItem* it : soft) drawOne(*it);
+  auto drawList = [&](const std::vector<DrawItem*>& list) {
+    for (size_t i = 0; i < list.size();) {
+      size_t n = 1;
+      while (i + n < list.size() && n < kMaxInstances && list[i + n]->mesh == list[i]->mesh &&
+             list[i + n]->material == list[i]->material && list[i + n]->receiveShadows == list[i]->receiveShadows)
+        ++n;
+      drawRun(&list[i], n);
+      i += n;
+    }
+  };
+  drawList(solid);
+  drawList(soft);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
