@@ -49,7 +49,9 @@ class RenderSystem : public System {
   void requestScreenshot(int frame, std::string path);
   // Requested screenshots that failed to write, or whose frame has not come yet.
   int screenshotsNotWritten() const { return screenshotsFailed_ + static_cast<int>(shots_.size()); }
-  // The last drawn frame (empty headless).
+  // The last drawn frame (empty headless). Frames are drawn straight into the window, so this reads the
+  // window's back buffer after the swap: the software renderer and the offscreen driver keep it, a driver
+  // that flips buffers may not. Screenshots asked for by frame number are read before the swap.
   const Image& lastFrame();
 
   // Settings for every view.
