@@ -26,15 +26,16 @@ namespace {
 // model and normal matrices stay well inside the uniform space every GL 3.3 driver gives a vertex shader).
 constexpr int kMaxInstances = 16;
 
-const char* kSceneVs = R"(#version 330 core
+// The vertex programs that draw instances get their version line and MAX_INSTANCES from `instanced`.
+const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModels[16];
+uniform mat4 uModels[MAX_INSTANCES];
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-uniform mat3 uNormalMats[16];
+uniform mat3 uNormalMats[MAX_INSTANCES];
 uniform vec4 uMainST;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -169,9 +170,9 @@ void main() {
 )";
 
 // Casters that are not cut out write depth only: no fragment work at all.
-const char* kDepthOnlyVs = R"(#version 330 core
+const char* kDepthOnlyVs = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModels[16];
+uniform mat4 uModels[MAX_INSTANCES];
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * uModels[gl_InstanceID] * vec4(aPos, 1.0); }
 )";
@@ -300,15 +301,39 @@ enum SceneVariantBits : unsigned {
   kVariantCount = 1u << 7,
 };
 
+std::string instanced(const char* vs) {
+  return "#version 330 core\n#define MAX_INSTANCES " + std::to_string(kMaxInstances) + "\n" + vs;
+}
+
 std::string sceneFsSource(unsigned variant) {
-  std::string src = "#version 330 core\n";
-  src += "#define KIND " + std::to_string(variant & kKindMask) + "\n";
-  src += std::string("#define ALPHA_TEST ") + (variant & kAlphaTest ? "1" : "0") + "\n";
-  src += std::string("#define PREMULTIPLY ") + (variant & kPremultiply ? "1" : "0") + "\n";
-  src += std::string("#define SHADOWED ") + (variant & kShadowed ? "1" : "0") + "\n";
-  src += std::string("#define DIRECTIONAL ") + (variant & kDirectional ? "1" : "0") + "\n";
-  src += std::string("#define POINTS ") + (variant & kPoints ? "1" : "0") + "\n";
+  std::string src = "#version 330 core\n#define KIND " + std::to_string(variant & kKindMask) + "\n";
+  auto define = [&](const char* name, unsigned bit) {
+    src += std::string("#define ") + name + ((variant & bit) ? " 1\n" : " 0\n");
+  };
+  define("ALPHA_TEST", kAlphaTest);
+  define("PREMULTIPLY", kPremultiply);
+  define("SHADOWED", kShadowed);
+  define("DIRECTIONAL", kDirectional);
+  define("POINTS", kPoints);
   return src + kSceneFs;
+}
+
+// Calls draw(first, n) for each run of consecutive items that `same` puts together, at most
+// kMaxInstances long: each run is one instanced draw.
+template <class Item, class Same, class Draw>
+void forEachRun(const std::vector<Item*>& list, Same same, Draw draw) {
+  for (size_t i = 0; i < list.size();) {
+    size_t n = 1;
+    while (i + n < list.size() && n < kMaxInstances && same(*list[i], *list[i + n])) ++n;
+    draw(&list[i], n);
+    i += n;
+  }
+}
+
+// A run's model matrices, one after another, as the instanced programs' uModels takes them.
+template <class Item>
+void copyModels(Item* const* run, size_t n, float* out) {
+  for (size_t k = 0; k < n; ++k) std::memcpy(out + k * 16, run[k]->model.m, sizeof(float) * 16);
 }
 
 struct SceneProgram {
@@ -386,6 +411,7 @@ void normalMatrix(const Mat4& model, float out[9]) {
 struct GlRenderer::Impl {
   // Built on first use; a variant that does not build is logged once and its draws are skipped.
   SceneProgram scene[kVariantCount];
+  std::string sceneVs;
   unsigned viewSerial = 0;
   // One run's model and normal matrices, and the shadow pass's casters, kept between frames.
   float models[kMaxInstances * 16];
@@ -485,9 +511,10 @@ bool GlRenderer::init(bool intoWindow) {
   }
   // The variant with every switch on holds all the code: if it builds, the source is sound.
   const unsigned everything = kAlphaTest | kPremultiply | kShadowed | kDirectional | kPoints;
-  s.scene[everything].id = link(kSceneVs, sceneFsSource(everything).c_str(), "scene");
+  s.sceneVs = instanced(kSceneVs);
+  s.scene[everything].id = link(s.sceneVs.c_str(), sceneFsSource(everything).c_str(), "scene");
   s.depthProg = link(kDepthVs, kDepthFs, "depth");
-  s.depthOnlyProg = link(kDepthOnlyVs, kDepthOnlyFs, "depth only");
+  s.depthOnlyProg = link(instanced(kDepthOnlyVs).c_str(), kDepthOnlyFs, "depth only");
   s.effectProg = link(kFullscreenVs, kEffectFs, "effect");
   s.screenProg = link(kScreenVs, kScreenFs, "screen");
   if (!s.scene[everything].id || !s.depthProg || !s.depthOnlyProg || !s.effectProg || !s.screenProg) return false;
@@ -614,18 +641,16 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     // The map keeps the nearest depth whatever the order, so casters of one mesh go together as instances.
     std::stable_sort(casters.begin(), casters.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
-    for (size_t i = 0; i < casters.size();) {
-      size_t n = 1;
-      while (i + n < casters.size() && n < kMaxInstances && casters[i + n]->mesh == casters[i]->mesh) ++n;
-      int count = casters[i]->mesh->bind();
-      if (count) {
-        for (size_t k = 0; k < n; ++k) std::memcpy(s.models + k * 16, casters[i + k]->model.m, sizeof(float) * 16);
-        glUniformMatrix4fv(s.oModel, static_cast<GLsizei>(n), GL_FALSE, s.models);
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
-        ++drawCalls_;
-      }
-      i += n;
-    }
+    forEachRun(
+        casters, [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; },
+        [&](const DrawItem* const* run, size_t n) {
+          int count = run[0]->mesh->bind();
+          if (!count) return;
+          copyModels(run, n, s.models);
+          glUniformMatrix4fv(s.oModel, static_cast<GLsizei>(n), GL_FALSE, s.models);
+          glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+          ++drawCalls_;
+        });
     if (anyCutout) {
       glUseProgram(s.depthProg);
       glUniformMatrix4fv(s.dViewProj, 1, GL_FALSE, lightViewProj.m);
@@ -712,7 +737,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   auto use = [&](unsigned variant) -> SceneProgram* {
     SceneProgram& p = s.scene[variant];
     if (!p.id && !p.failed) {
-      p.id = link(kSceneVs, sceneFsSource(variant).c_str(), "scene");
+      p.id = link(s.sceneVs.c_str(), sceneFsSource(variant).c_str(), "scene");
       p.failed = p.id == 0;
       if (p.id) p.locate();
     }
@@ -781,27 +806,18 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glUniform4f(p.color, c.r, c.g, c.b, c.a);
     glUniform4f(p.emission, e.r, e.g, e.b, e.a);
     glUniform4f(p.mainST, sc.x, sc.y, of.x, of.y);
-    for (size_t k = 0; k < n; ++k) {
-      std::memcpy(s.models + k * 16, run[k]->model.m, sizeof(float) * 16);
-      normalMatrix(run[k]->model, s.normals + k * 9);
-    }
+    copyModels(run, n, s.models);
+    for (size_t k = 0; k < n; ++k) normalMatrix(run[k]->model, s.normals + k * 9);
     glUniformMatrix4fv(p.model, static_cast<GLsizei>(n), GL_FALSE, s.models);
     glUniformMatrix3fv(p.normalMat, static_cast<GLsizei>(n), GL_FALSE, s.normals);
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
     ++drawCalls_;
   };
-  auto drawList = [&](const std::vector<DrawItem*>& list) {
-    for (size_t i = 0; i < list.size();) {
-      size_t n = 1;
-      while (i + n < list.size() && n < kMaxInstances && list[i + n]->mesh == list[i]->mesh &&
-             list[i + n]->material == list[i]->material && list[i + n]->receiveShadows == list[i]->receiveShadows)
-        ++n;
-      drawRun(&list[i], n);
-      i += n;
-    }
+  auto sameRun = [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.material == b.material && a.receiveShadows == b.receiveShadows;
   };
-  drawList(solid);
-  drawList(soft);
+  forEachRun(solid, sameRun, drawRun);
+  forEachRun(soft, sameRun, drawRun);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
