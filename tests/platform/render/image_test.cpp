@@ -30,15 +30,21 @@ const std::string kGoldenDir = std::string(NG_SOURCE_ASSETS_DIR) + "/../tests/pl
 
 constexpr int kChannelTolerance = ngtest::kGoldenChannelTolerance;
 
+// An engine that draws, into a window of this size, with its data in `dir`.
+ng::EngineOptions drawingEngine(const ngtest::TempDir& dir, int width, int height) {
+  ng::EngineOptions o;
+  o.headless = false;
+  o.windowWidth = width;
+  o.windowHeight = height;
+  o.dataDir = dir.path();
+  return o;
+}
+
 class SceneImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    ng::EngineOptions o;
-    o.headless = false;
+    ng::EngineOptions o = drawingEngine(data_, 320, 180);
     o.fixedFrame = true;
-    o.windowWidth = 320;
-    o.windowHeight = 180;
-    o.dataDir = data_.path();
     engine_ = std::make_unique<ng::Engine>(o);
     render_ = engine_->system<ng::RenderSystem>();
     ASSERT_NE(render_, nullptr);
@@ -116,12 +122,7 @@ namespace {
 // Interface batches land in pixels from the top-left, tinted, and stay inside their clip rectangle.
 TEST(ScreenBatches, DrawOverTheCamerasInsideTheirClip) {
   ngtest::TempDir dir;
-  ng::EngineOptions o;
-  o.headless = false;
-  o.windowWidth = 200;
-  o.windowHeight = 100;
-  o.dataDir = dir.path();
-  ng::Engine e(o);
+  ng::Engine e(drawingEngine(dir, 200, 100));
   auto* rs = e.system<ng::RenderSystem>();
   ASSERT_TRUE(rs && !rs->headless());
   auto* cam = e.createObject("Cam")->addComponent<ng::Camera>();
@@ -154,12 +155,7 @@ namespace {
 // background, a sun shining straight at it, and the pixels read against the rule worked out by hand.
 TEST(SceneShaders, EachKindAndModeDrawsByItsRule) {
   ngtest::TempDir dir;
-  ng::EngineOptions o;
-  o.headless = false;
-  o.windowWidth = 64;
-  o.windowHeight = 32;
-  o.dataDir = dir.path();
-  ng::Engine e(o);
+  ng::Engine e(drawingEngine(dir, 64, 32));
   auto* rs = e.system<ng::RenderSystem>();
   ASSERT_TRUE(rs && !rs->headless());
   rs->ambientLight = ng::Color(0.2f, 0.2f, 0.2f, 1.0f);
@@ -230,12 +226,7 @@ struct GuiPanel : ng::Component {
 // The developer interface reads the engine's input state, so injected clicks reach its buttons.
 TEST(DevGuiPass, InjectedClickPressesAButton) {
   ngtest::TempDir dir;
-  ng::EngineOptions o;
-  o.headless = false;
-  o.windowWidth = 200;
-  o.windowHeight = 100;
-  o.dataDir = dir.path();
-  ng::Engine e(o);
+  ng::Engine e(drawingEngine(dir, 200, 100));
   ASSERT_FALSE(e.system<ng::RenderSystem>()->headless());
   auto* panel = e.createObject("Panel")->addComponent<GuiPanel>();
   e.step();
