@@ -330,6 +330,32 @@ void forEachRun(const std::vector<Item*>& list, Same same, Draw draw) {
   }
 }
 
+// The longest axis of a model matrix: how far the mesh's own units stretch at most.
+float maxAxisScale(const Mat4& model) {
+  float scale = 0.0f;
+  for (int c = 0; c < 3; ++c) {
+    Vec4 col = model.column(c);
+    scale = std::max(scale, Vec3{col.x, col.y, col.z}.length());
+  }
+  return scale;
+}
+
+// The farthest a coarser version of a mesh may stray from the shape on the picture, in pixels (or shadow-map
+// texels): well under the half pixel that would move an edge pixel. The software renderer pays for every
+// triangle on the main thread, and a round primitive a few pixels across does not need hundreds of them.
+constexpr float kMaxStrayPixels = 0.3f;
+
+// The coarsest version of `mesh` that stays within kMaxStrayPixels when one of its units spans
+// `pixelsPerUnit` on the picture.
+Mesh* detailFor(Mesh* mesh, float pixelsPerUnit) {
+  Mesh* best = mesh;
+  for (const Mesh::Coarser& c : mesh->coarser()) {
+    if (c.stray * pixelsPerUnit > kMaxStrayPixels) break;
+    best = c.mesh.get();
+  }
+  return best;
+}
+
 // A run's model matrices, one after another, as the instanced programs' uModels takes them.
 template <class Item>
 void copyModels(Item* const* run, size_t n, float* out) {
@@ -601,16 +627,12 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     float depthRange = view.shadowDistance * 3.0f;
     Mat4 lightView = Mat4::trs(centre - dir * (depthRange * 0.5f), Quat::lookRotation(dir, up), Vec3::one()).inverse();
     lightViewProj = Mat4::ortho(-half, half, -half, half, 0.0f, depthRange) * lightView;
+    const float texelsPerUnit = float(s.shadowSize) / view.shadowDistance;
     // A caster whose bounding sphere lies wholly beside the light's box leaves no texel in the map, so
     // it is not drawn into it (only the two sides across the light are tested: no depth convention needed).
     auto besideLightBox = [&](const DrawItem& it) {
       const Bounds& b = it.mesh->bounds();
-      float scale = 0.0f;
-      for (int c = 0; c < 3; ++c) {
-        Vec4 col = it.model.column(c);
-        scale = std::max(scale, Vec3{col.x, col.y, col.z}.length());
-      }
-      float reach = half + b.extents.length() * scale * 1.01f + 0.01f;
+      float reach = half + b.extents.length() * maxAxisScale(it.model) * 1.01f + 0.01f;
       Vec3 p = lightView.multiplyPoint3x4(it.model.multiplyPoint3x4(b.center));
       return std::fabs(p.x) > reach || std::fabs(p.y) > reach;
     };
@@ -636,15 +658,17 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
         anyCutout = true;
         continue;
       }
-      if (!besideLightBox(it)) casters.push_back(&it);
+      if (besideLightBox(it)) continue;
+      it.shown = detailFor(it.mesh, texelsPerUnit * maxAxisScale(it.model));
+      casters.push_back(&it);
     }
     // The map keeps the nearest depth whatever the order, so casters of one mesh go together as instances.
     std::stable_sort(casters.begin(), casters.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+                     [](const DrawItem* a, const DrawItem* b) { return a->shown < b->shown; });
     forEachRun(
-        casters, [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; },
+        casters, [](const DrawItem& a, const DrawItem& b) { return a.shown == b.shown; },
         [&](const DrawItem* const* run, size_t n) {
-          int count = run[0]->mesh->bind();
+          int count = run[0]->shown->bind();
           if (!count) return;
           copyModels(run, n, s.models);
           glUniformMatrix4fv(s.oModel, static_cast<GLsizei>(n), GL_FALSE, s.models);
@@ -660,7 +684,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
         if (!it.castShadows || !it.mesh || blended(*it.material) || it.material->mode() != RenderMode::Cutout)
           continue;
         if (besideLightBox(it)) continue;
-        int count = it.mesh->bind();
+        int count = detailFor(it.mesh, texelsPerUnit * maxAxisScale(it.model))->bind();
         if (!count) continue;
         const Material& m = *it.material;
         auto tex = m.mainTexture();
@@ -708,14 +732,29 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   // Opaque and cutout first, grouped by queue, material, then mesh (so copies of one mesh follow each
   // other and go as instances); then everything blended, by queue and far to near.
   const Vec3 fwd = view.forward.normalized();
-  for (DrawItem& it : items) it.depth = dot(it.center - view.eye, fwd);
+  // Pixels one unit spans at clip depth w: the projection's larger scale over w.
+  const float pixelsAtUnitDepth = std::max(std::fabs(view.projection.m[0]) * float(view.width),
+                                           std::fabs(view.projection.m[5]) * float(view.height)) * 0.5f;
+  const float wSlope = Vec3{viewProj.m[3], viewProj.m[7], viewProj.m[11]}.length();
+  for (DrawItem& it : items) {
+    it.depth = dot(it.center - view.eye, fwd);
+    it.shown = it.mesh;
+    if (!it.mesh || it.mesh->coarser().empty()) continue;
+    // Clip w is measured at the near side of the mesh's bounding sphere, so no part of it is nearer
+    // than assumed (w does not change with depth under an orthographic projection).
+    const Bounds& b = it.mesh->bounds();
+    float scale = maxAxisScale(it.model);
+    Vec3 c = it.model.multiplyPoint3x4(b.center);
+    float w = (viewProj * Vec4{c.x, c.y, c.z, 1.0f}).w - b.extents.length() * scale * wSlope;
+    if (w > 1e-3f) it.shown = detailFor(it.mesh, pixelsAtUnitDepth / w * scale);
+  }
   std::vector<DrawItem*> solid, soft;
   for (DrawItem& it : items) (blended(*it.material) ? soft : solid).push_back(&it);
   std::stable_sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) {
     int qa = a->material->renderQueue(), qb = b->material->renderQueue();
     if (qa != qb) return qa < qb;
     if (a->material != b->material) return a->material < b->material;
-    return a->mesh < b->mesh;
+    return a->shown < b->shown;
   });
   std::stable_sort(soft.begin(), soft.end(), [](const DrawItem* a, const DrawItem* b) {
     int qa = a->material->renderQueue(), qb = b->material->renderQueue();
@@ -771,7 +810,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   // A run of items with one mesh, one material and one shadow setting: one draw, an instance each.
   auto drawRun = [&](DrawItem* const* run, size_t n) {
     DrawItem& it = *run[0];
-    int count = it.mesh ? it.mesh->bind() : 0;
+    int count = it.shown ? it.shown->bind() : 0;
     if (!count) return;
     const Material& m = *it.material;
     int shader = shaderIndex(m.shader());
@@ -814,7 +853,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     ++drawCalls_;
   };
   auto sameRun = [](const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.material == b.material && a.receiveShadows == b.receiveShadows;
+    return a.shown == b.shown && a.material == b.material && a.receiveShadows == b.receiveShadows;
   };
   forEachRun(solid, sameRun, drawRun);
   forEachRun(soft, sameRun, drawRun);
