@@ -466,6 +466,10 @@ struct GlRenderer::Impl {
   int shadowSize = 0;
   bool ready = false;
   bool intoWindow = false;
+  // The frame's clear to black is held back until something draws into the frame or reads it, so that
+  // a view covering the whole frame that clears it anyway can stand in for it (see `clearFrame`).
+  bool frameClearPending = false;
+  void clearFrame(int width, int height);
   // The window's buffer that drawing goes to (the back one; the offscreen driver's surface has only it).
   GLenum windowDrawBuffer = GL_BACK;
 
@@ -575,6 +579,22 @@ bool GlRenderer::init(bool intoWindow) {
   return true;
 }
 
+// Clears are a large share of a frame on the software renderer, so each frame clears its buffers once:
+// the frame's clear waits for the first draw and is left out when that draw is a view that covers the
+// frame and clears both colour and depth itself. Nothing draws with the stencil, but it is cleared with
+// the depth all the same: a depth-only clear of a depth + stencil buffer keeps each pixel's stencil byte,
+// which the software renderer does pixel by pixel instead of filling whole words.
+void GlRenderer::Impl::clearFrame(int width, int height) {
+  if (!frameClearPending) return;
+  frameClearPending = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo());
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 void GlRenderer::beginFrame(int width, int height) {
   Impl& s = *impl_;
   width_ = std::max(width, 1);
@@ -583,13 +603,11 @@ void GlRenderer::beginFrame(int width, int height) {
   if (!s.intoWindow) s.frame.ensure(width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo());
   glViewport(0, 0, width_, height_);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  s.frameClearPending = true;
 }
 
 void GlRenderer::bindFrame() {
+  impl_->clearFrame(width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, impl_->frameFbo());
   glViewport(0, 0, width_, height_);
 }
@@ -601,6 +619,12 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
                           const std::vector<PostEffect>& effects) {
   Impl& s = *impl_;
   if (!s.ready || view.width <= 0 || view.height <= 0) return;
+  // A view over the whole frame that clears colour and depth overwrites all the frame's clear would
+  // have written (through the effects too: their last pass covers the view and its depth is copied back).
+  if (view.x == 0 && view.y == 0 && view.width == width_ && view.height == height_ && view.clearColor &&
+      view.clearDepth)
+    s.frameClearPending = false;
+  s.clearFrame(width_, height_);
   const Mat4 viewProj = view.projection * view.view;
 
   // Shadows from the first directional light that casts them, over a box that follows the camera.
@@ -726,7 +750,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
     clear |= GL_COLOR_BUFFER_BIT;
   }
-  if (view.clearDepth || viaEffects) clear |= GL_DEPTH_BUFFER_BIT;
+  if (view.clearDepth || viaEffects) clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   if (clear) glClear(clear);
 
   // Opaque and cutout first, grouped by queue, material, then mesh (so copies of one mesh follow each
@@ -902,6 +926,7 @@ void GlRenderer::drawScreenBatch(const ScreenBatch& batch) { drawScreenBatches(&
 void GlRenderer::drawScreenBatches(const ScreenBatch* batches, size_t count) {
   Impl& s = *impl_;
   if (!s.ready || count == 0) return;
+  s.clearFrame(width_, height_);
   // Every batch's vertices and indices go up in one write each, into buffers that only ever grow; then
   // each batch is one draw of its range.
   std::vector<ScreenVertex>& verts = s.screenVerts;
@@ -977,6 +1002,7 @@ bool GlRenderer::drawsIntoWindow() const { return impl_->intoWindow; }
 
 void GlRenderer::present() {
   Impl& s = *impl_;
+  s.clearFrame(width_, height_);
   if (!s.ready || s.intoWindow || !s.frame.fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -989,6 +1015,7 @@ Image GlRenderer::readFrame() {
   Image img;
   if (!s.ready || width_ <= 0 || height_ <= 0) return img;
   if (!s.intoWindow && !s.frame.fbo) return img;
+  s.clearFrame(width_, height_);
   img.width = width_;
   img.height = height_;
   img.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
