@@ -330,6 +330,32 @@ void forEachRun(const std::vector<Item*>& list, Same same, Draw draw) {
   }
 }
 
+// The longest axis of a model matrix: how far the mesh's own units stretch at most.
+float maxAxisScale(const Mat4& model) {
+  float scale = 0.0f;
+  for (int c = 0; c < 3; ++c) {
+    Vec4 col = model.column(c);
+    scale = std::max(scale, Vec3{col.x, col.y, col.z}.length());
+  }
+  return scale;
+}
+
+// The farthest a coarser version of a mesh may stray from the shape on the picture, in pixels (or shadow-map
+// texels): well under the half pixel that would move an edge pixel. The software renderer pays for every
+// triangle on the main thread, and a round primitive a few pixels across does not need hundreds of them.
+constexpr float kMaxStrayPixels = 0.3f;
+
+// The coarsest version of `mesh` that stays within kMaxStrayPixels when one of its units spans
+// `pixelsPerUnit` on the picture.
+Mesh* detailFor(Mesh* mesh, float pixelsPerUnit) {
+  Mesh* best = mesh;
+  for (const Mesh::Coarser& c : mesh->coarser()) {
+    if (c.stray * pixelsPerUnit > kMaxStrayPixels) break;
+    best = c.mesh.get();
+  }
+  return best;
+}
+
 // A run's model matrices, one after another, as the instanced programs' uModels takes them.
 template <class Item>
 void copyModels(Item* const* run, size_t n, float* out) {
@@ -440,6 +466,10 @@ struct GlRenderer::Impl {
   int shadowSize = 0;
   bool ready = false;
   bool intoWindow = false;
+  // The frame's clear to black is held back until something draws into the frame or reads it, so that
+  // a view covering the whole frame that clears it anyway can stand in for it (see `clearFrame`).
+  bool frameClearPending = false;
+  void clearFrame(int width, int height);
   // The window's buffer that drawing goes to (the back one; the offscreen driver's surface has only it).
   GLenum windowDrawBuffer = GL_BACK;
 
@@ -549,6 +579,22 @@ bool GlRenderer::init(bool intoWindow) {
   return true;
 }
 
+// Clears are a large share of a frame on the software renderer, so each frame clears its buffers once:
+// the frame's clear waits for the first draw and is left out when that draw is a view that covers the
+// frame and clears both colour and depth itself. Nothing draws with the stencil, but it is cleared with
+// the depth all the same: a depth-only clear of a depth + stencil buffer keeps each pixel's stencil byte,
+// which the software renderer does pixel by pixel instead of filling whole words.
+void GlRenderer::Impl::clearFrame(int width, int height) {
+  if (!frameClearPending) return;
+  frameClearPending = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo());
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 void GlRenderer::beginFrame(int width, int height) {
   Impl& s = *impl_;
   width_ = std::max(width, 1);
@@ -557,13 +603,11 @@ void GlRenderer::beginFrame(int width, int height) {
   if (!s.intoWindow) s.frame.ensure(width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo());
   glViewport(0, 0, width_, height_);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  s.frameClearPending = true;
 }
 
 void GlRenderer::bindFrame() {
+  impl_->clearFrame(width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, impl_->frameFbo());
   glViewport(0, 0, width_, height_);
 }
@@ -575,6 +619,12 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
                           const std::vector<PostEffect>& effects) {
   Impl& s = *impl_;
   if (!s.ready || view.width <= 0 || view.height <= 0) return;
+  // A view over the whole frame that clears colour and depth overwrites all the frame's clear would
+  // have written (through the effects too: their last pass covers the view and its depth is copied back).
+  if (view.x == 0 && view.y == 0 && view.width == width_ && view.height == height_ && view.clearColor &&
+      view.clearDepth)
+    s.frameClearPending = false;
+  s.clearFrame(width_, height_);
   const Mat4 viewProj = view.projection * view.view;
 
   // Shadows from the first directional light that casts them, over a box that follows the camera.
@@ -601,16 +651,12 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     float depthRange = view.shadowDistance * 3.0f;
     Mat4 lightView = Mat4::trs(centre - dir * (depthRange * 0.5f), Quat::lookRotation(dir, up), Vec3::one()).inverse();
     lightViewProj = Mat4::ortho(-half, half, -half, half, 0.0f, depthRange) * lightView;
+    const float texelsPerUnit = float(s.shadowSize) / view.shadowDistance;
     // A caster whose bounding sphere lies wholly beside the light's box leaves no texel in the map, so
     // it is not drawn into it (only the two sides across the light are tested: no depth convention needed).
     auto besideLightBox = [&](const DrawItem& it) {
       const Bounds& b = it.mesh->bounds();
-      float scale = 0.0f;
-      for (int c = 0; c < 3; ++c) {
-        Vec4 col = it.model.column(c);
-        scale = std::max(scale, Vec3{col.x, col.y, col.z}.length());
-      }
-      float reach = half + b.extents.length() * scale * 1.01f + 0.01f;
+      float reach = half + b.extents.length() * maxAxisScale(it.model) * 1.01f + 0.01f;
       Vec3 p = lightView.multiplyPoint3x4(it.model.multiplyPoint3x4(b.center));
       return std::fabs(p.x) > reach || std::fabs(p.y) > reach;
     };
@@ -636,15 +682,17 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
         anyCutout = true;
         continue;
       }
-      if (!besideLightBox(it)) casters.push_back(&it);
+      if (besideLightBox(it)) continue;
+      it.shown = detailFor(it.mesh, texelsPerUnit * maxAxisScale(it.model));
+      casters.push_back(&it);
     }
     // The map keeps the nearest depth whatever the order, so casters of one mesh go together as instances.
     std::stable_sort(casters.begin(), casters.end(),
-                     [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+                     [](const DrawItem* a, const DrawItem* b) { return a->shown < b->shown; });
     forEachRun(
-        casters, [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; },
+        casters, [](const DrawItem& a, const DrawItem& b) { return a.shown == b.shown; },
         [&](const DrawItem* const* run, size_t n) {
-          int count = run[0]->mesh->bind();
+          int count = run[0]->shown->bind();
           if (!count) return;
           copyModels(run, n, s.models);
           glUniformMatrix4fv(s.oModel, static_cast<GLsizei>(n), GL_FALSE, s.models);
@@ -660,7 +708,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
         if (!it.castShadows || !it.mesh || blended(*it.material) || it.material->mode() != RenderMode::Cutout)
           continue;
         if (besideLightBox(it)) continue;
-        int count = it.mesh->bind();
+        int count = detailFor(it.mesh, texelsPerUnit * maxAxisScale(it.model))->bind();
         if (!count) continue;
         const Material& m = *it.material;
         auto tex = m.mainTexture();
@@ -702,20 +750,35 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
     clear |= GL_COLOR_BUFFER_BIT;
   }
-  if (view.clearDepth || viaEffects) clear |= GL_DEPTH_BUFFER_BIT;
+  if (view.clearDepth || viaEffects) clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
   if (clear) glClear(clear);
 
   // Opaque and cutout first, grouped by queue, material, then mesh (so copies of one mesh follow each
   // other and go as instances); then everything blended, by queue and far to near.
   const Vec3 fwd = view.forward.normalized();
-  for (DrawItem& it : items) it.depth = dot(it.center - view.eye, fwd);
+  // Pixels one unit spans at clip depth w: the projection's larger scale over w.
+  const float pixelsAtUnitDepth = std::max(std::fabs(view.projection.m[0]) * float(view.width),
+                                           std::fabs(view.projection.m[5]) * float(view.height)) * 0.5f;
+  const float wSlope = Vec3{viewProj.m[3], viewProj.m[7], viewProj.m[11]}.length();
+  for (DrawItem& it : items) {
+    it.depth = dot(it.center - view.eye, fwd);
+    it.shown = it.mesh;
+    if (!it.mesh || it.mesh->coarser().empty()) continue;
+    // Clip w is measured at the near side of the mesh's bounding sphere, so no part of it is nearer
+    // than assumed (w does not change with depth under an orthographic projection).
+    const Bounds& b = it.mesh->bounds();
+    float scale = maxAxisScale(it.model);
+    Vec3 c = it.model.multiplyPoint3x4(b.center);
+    float w = (viewProj * Vec4{c.x, c.y, c.z, 1.0f}).w - b.extents.length() * scale * wSlope;
+    if (w > 1e-3f) it.shown = detailFor(it.mesh, pixelsAtUnitDepth / w * scale);
+  }
   std::vector<DrawItem*> solid, soft;
   for (DrawItem& it : items) (blended(*it.material) ? soft : solid).push_back(&it);
   std::stable_sort(solid.begin(), solid.end(), [](const DrawItem* a, const DrawItem* b) {
     int qa = a->material->renderQueue(), qb = b->material->renderQueue();
     if (qa != qb) return qa < qb;
     if (a->material != b->material) return a->material < b->material;
-    return a->mesh < b->mesh;
+    return a->shown < b->shown;
   });
   std::stable_sort(soft.begin(), soft.end(), [](const DrawItem* a, const DrawItem* b) {
     int qa = a->material->renderQueue(), qb = b->material->renderQueue();
@@ -771,7 +834,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
   // A run of items with one mesh, one material and one shadow setting: one draw, an instance each.
   auto drawRun = [&](DrawItem* const* run, size_t n) {
     DrawItem& it = *run[0];
-    int count = it.mesh ? it.mesh->bind() : 0;
+    int count = it.shown ? it.shown->bind() : 0;
     if (!count) return;
     const Material& m = *it.material;
     int shader = shaderIndex(m.shader());
@@ -814,7 +877,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     ++drawCalls_;
   };
   auto sameRun = [](const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.material == b.material && a.receiveShadows == b.receiveShadows;
+    return a.shown == b.shown && a.material == b.material && a.receiveShadows == b.receiveShadows;
   };
   forEachRun(solid, sameRun, drawRun);
   forEachRun(soft, sameRun, drawRun);
@@ -863,6 +926,7 @@ void GlRenderer::drawScreenBatch(const ScreenBatch& batch) { drawScreenBatches(&
 void GlRenderer::drawScreenBatches(const ScreenBatch* batches, size_t count) {
   Impl& s = *impl_;
   if (!s.ready || count == 0) return;
+  s.clearFrame(width_, height_);
   // Every batch's vertices and indices go up in one write each, into buffers that only ever grow; then
   // each batch is one draw of its range.
   std::vector<ScreenVertex>& verts = s.screenVerts;
@@ -938,6 +1002,7 @@ bool GlRenderer::drawsIntoWindow() const { return impl_->intoWindow; }
 
 void GlRenderer::present() {
   Impl& s = *impl_;
+  s.clearFrame(width_, height_);
   if (!s.ready || s.intoWindow || !s.frame.fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -950,6 +1015,7 @@ Image GlRenderer::readFrame() {
   Image img;
   if (!s.ready || width_ <= 0 || height_ <= 0) return img;
   if (!s.intoWindow && !s.frame.fbo) return img;
+  s.clearFrame(width_, height_);
   img.width = width_;
   img.height = height_;
   img.rgba.resize(static_cast<size_t>(width_) * height_ * 4);

@@ -25,6 +25,9 @@ struct DrawItem {
   Vec3 center;
   // Distance of `center` along the view direction (filled by the renderer).
   float depth = 0.0f;
+  // What the pass under way draws: `mesh` or, when the item is small on screen, a coarser version of it
+  // (filled by the renderer).
+  Mesh* shown = nullptr;
 };
 
 struct LightData {

@@ -124,30 +124,57 @@ std::vector<Builder::Ring> hemisphere(float yOffset, bool top, int steps, float 
   return rings;
 }
 
-std::shared_ptr<Mesh> makeSphere() {
+// How far inside a sphere of radius 0.5 the middle of a facet lies when the lathe has `segments` around and
+// rings `polarStep` radians apart (the two sags added: a safe bound for the facet's centre).
+float roundStray(int segments, float polarStep) {
+  return 0.5f * ((1.0f - std::cos(kPi / segments)) + (1.0f - std::cos(polarStep * 0.5f)));
+}
+
+std::shared_ptr<Mesh> makeSphere(int segments, int steps) {
   Builder b;
-  auto rings = hemisphere(0.0f, true, 8, 1.0f, 0.5f);
-  auto lower = hemisphere(0.0f, false, 8, 0.5f, 0.0f);
+  auto rings = hemisphere(0.0f, true, steps, 1.0f, 0.5f);
+  auto lower = hemisphere(0.0f, false, steps, 0.5f, 0.0f);
   rings.insert(rings.end(), lower.begin() + 1, lower.end());
-  b.lathe(rings, 24);
+  b.lathe(rings, segments);
   return b.finish("sphere");
 }
 
-std::shared_ptr<Mesh> makeCapsule() {
+std::shared_ptr<Mesh> makeCapsule(int segments, int steps) {
   Builder b;
-  auto rings = hemisphere(0.5f, true, 6, 1.0f, 0.75f);
-  auto lower = hemisphere(-0.5f, false, 6, 0.25f, 0.0f);
+  auto rings = hemisphere(0.5f, true, steps, 1.0f, 0.75f);
+  auto lower = hemisphere(-0.5f, false, steps, 0.25f, 0.0f);
   rings.insert(rings.end(), lower.begin(), lower.end());
-  b.lathe(rings, 24);
+  b.lathe(rings, segments);
   return b.finish("capsule");
 }
 
-std::shared_ptr<Mesh> makeCylinder() {
+std::shared_ptr<Mesh> makeCylinder(int segments) {
   Builder b;
-  b.lathe({{0.5f, 1.0f, 1, 0, 1.0f}, {0.5f, -1.0f, 1, 0, 0.0f}}, 24);
-  b.disc(1.0f, 0.5f, 1.0f, 24);
-  b.disc(-1.0f, 0.5f, -1.0f, 24);
+  b.lathe({{0.5f, 1.0f, 1, 0, 1.0f}, {0.5f, -1.0f, 1, 0, 0.0f}}, segments);
+  b.disc(1.0f, 0.5f, 1.0f, segments);
+  b.disc(-1.0f, 0.5f, -1.0f, segments);
   return b.finish("cylinder");
+}
+
+// The round primitives at full detail (24 around), with versions of 12 and 8 around for small sizes.
+std::shared_ptr<Mesh> withCoarser(std::shared_ptr<Mesh> full, std::vector<Mesh::Coarser> coarser) {
+  full->setCoarser(std::move(coarser));
+  return full;
+}
+
+std::shared_ptr<Mesh> sphere() {
+  const float q = kPi * 0.5f;
+  return withCoarser(makeSphere(24, 8), {{makeSphere(12, 4), roundStray(12, q / 4)}, {makeSphere(8, 3), roundStray(8, q / 3)}});
+}
+
+std::shared_ptr<Mesh> capsule() {
+  const float q = kPi * 0.5f;
+  return withCoarser(makeCapsule(24, 6),
+                     {{makeCapsule(12, 3), roundStray(12, q / 3)}, {makeCapsule(8, 2), roundStray(8, q / 2)}});
+}
+
+std::shared_ptr<Mesh> cylinder() {
+  return withCoarser(makeCylinder(24), {{makeCylinder(12), roundStray(12, 0.0f)}, {makeCylinder(8), roundStray(8, 0.0f)}});
 }
 
 std::shared_ptr<Mesh> makePlane() {
@@ -189,8 +216,8 @@ Mesh::~Mesh() {
 }
 
 const std::shared_ptr<Mesh>& Mesh::primitive(PrimitiveType type) {
-  static const std::shared_ptr<Mesh> meshes[] = {makeCube(),     makeSphere(), makeCapsule(),
-                                                 makeCylinder(), makePlane(),  makeQuad()};
+  static const std::shared_ptr<Mesh> meshes[] = {makeCube(), sphere(),    capsule(),
+                                                 cylinder(), makePlane(), makeQuad()};
   return meshes[static_cast<int>(type)];
 }
 
@@ -201,6 +228,16 @@ std::shared_ptr<Mesh> Mesh::primitiveByName(const std::string& name) {
   for (auto& [n, t] : names)
     if (name == n) return primitive(t);
   return nullptr;
+}
+
+void Mesh::setCoarser(std::vector<Coarser> versions) {
+  coarser_ = std::move(versions);
+  coarserFor_ = version_;
+}
+
+const std::vector<Mesh::Coarser>& Mesh::coarser() const {
+  static const std::vector<Coarser> none;
+  return coarserFor_ == version_ ? coarser_ : none;
 }
 
 void Mesh::setVertices(std::vector<Vec3> v) {

@@ -88,6 +88,17 @@ class Mesh {
   const std::vector<uint32_t>& triangles() const { return indices_; }
   int vertexCount() const { return static_cast<int>(vertices_.size()); }
   const Bounds& bounds() const { return bounds_; }
+
+  // Coarser versions of a round primitive for when it covers few pixels, finest first, each with the
+  // farthest its surface strays inside the true shape (in mesh units). They stand for this mesh only while
+  // it is as it was when they were given: any change to it leaves it with none.
+  struct Coarser {
+    std::shared_ptr<Mesh> mesh;
+    float stray = 0.0f;
+  };
+  void setCoarser(std::vector<Coarser> versions);
+  const std::vector<Coarser>& coarser() const;
+
   // Changes with every change of the mesh; no two meshes ever share a value, so a caller that keeps
   // (mesh, version) knows for sure whether a mesh is still as it left it.
   uint64_t version() const { return version_; }
@@ -112,6 +123,8 @@ class Mesh {
   // One past the highest index in `indices_` (0 when there are none).
   size_t indexLimit_ = 0;
   Bounds bounds_;
+  std::vector<Coarser> coarser_;
+  uint64_t coarserFor_ = 0;
   uint64_t version_ = nextVersion();
   uint64_t uploaded_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/gl_renderer.h"
@@ -100,6 +101,89 @@ TEST(FrameTarget, TheWindowAndTheOwnFrameBufferGiveTheSamePicture) {
   ng::ImageDiff d = ng::compareImages(direct, copied, 0);
   EXPECT_TRUE(d.sameSize);
   EXPECT_EQ(d.differingPixels, 0);
+}
+
+// Each frame starts black with its depth cleared, whatever the frame before left; a view that covers the
+// whole frame and clears it may stand in for that clear, any other first draw must not.
+TEST(FrameTarget, EveryFrameStartsClearedWhateverItsFirstDrawIs) {
+  ng::WindowOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.hidden = true;
+  auto window = ng::Window::create(o);
+  ASSERT_NE(window, nullptr) << "no GL context: the offscreen video driver is needed";
+  auto red = ng::Material::create("unlit");
+  red->setColor(ng::Color{1, 0, 0, 1});
+  auto green = ng::Material::create("unlit");
+  green->setColor(ng::Color{0, 1, 0, 1});
+  ng::Mesh* cube = ng::Mesh::primitive(ng::PrimitiveType::Cube).get();
+  ng::ViewData full;
+  full.view = ng::Mat4::identity();
+  full.projection = ng::Mat4::ortho(-2.0f, 2.0f, -1.125f, 1.125f, 0.1f, 10.0f);
+  full.width = kW;
+  full.height = kH;
+  full.background = ng::Color{1, 0, 0, 1};
+  // A wide cube near the camera: its depth would hide anything farther if the next frame kept it.
+  std::vector<ng::DrawItem> nearCube{
+      {cube, red.get(), ng::Mat4::trs({0, 0, 1}, ng::Quat::identity(), {8, 8, 0.1f}), false, false, {0, 0, 1}}};
+  std::vector<ng::DrawItem> farCube{{cube, green.get(), ng::Mat4::translate({0, 0, 5}), false, false, {0, 0, 5}}};
+
+  struct Case {
+    const char* what;
+    ng::ViewData view;
+    bool ui;
+    bool greenInTheMiddle;
+  };
+  ng::ViewData leftHalf = full;
+  leftHalf.width = kW / 2;
+  leftHalf.background = ng::Color{0, 0, 1, 1};
+  ng::ViewData noColorClear = full;
+  noColorClear.clearColor = false;
+  ng::ViewData noDepthClear = full;
+  noDepthClear.clearDepth = false;
+  noDepthClear.background = ng::Color{0, 0, 1, 1};
+  const Case cases[] = {
+      {"a view over part of the frame", leftHalf, false, false},
+      {"a view that clears no colour", noColorClear, false, true},
+      {"a view that clears no depth", noDepthClear, false, true},
+      {"only the interface", {}, true, false},
+      {"nothing at all", {}, false, false},
+  };
+  for (bool intoWindow : {true, false}) {
+    ng::GlRenderer gl;
+    ASSERT_TRUE(gl.init(intoWindow));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (intoWindow ? ", into the window" : ", own frame buffer"));
+      // The frame before: red all over, with the near cube's depth everywhere.
+      gl.beginFrame(kW, kH);
+      gl.drawView(full, nearCube, {}, {});
+      gl.present();
+      gl.beginFrame(kW, kH);
+      if (c.view.width > 0) gl.drawView(c.view, farCube, {}, {});
+      if (c.ui) {
+        ng::ScreenBatch quad;
+        auto corner = [](float x, float y) { return ng::ScreenVertex{x, y, 0, 0, 0, 0, 255, 255}; };
+        quad.vertices = {corner(0, 0), corner(20, 0), corner(20, 10), corner(0, 10)};
+        quad.indices = {0, 1, 2, 0, 2, 3};
+        gl.drawScreenBatches(&quad, 1);
+      }
+      gl.present();
+      ng::Image img = gl.readFrame();
+      ASSERT_EQ(img.width, kW);
+      const uint8_t* right = img.pixel(kW - 5, 5);
+      const uint8_t* middle = img.pixel(kW / 2, kH / 2);
+      if (c.view.width == kW && c.view.clearColor) {
+        EXPECT_EQ(right[2], 255) << "the view's own background";
+      } else {
+        EXPECT_EQ(right[0] + right[1] + right[2], 0) << "black where this frame drew nothing";
+      }
+      if (c.greenInTheMiddle) {
+        EXPECT_EQ(middle[1], 255) << "the far cube, not hidden by the frame before's depth";
+      } else if (c.view.width == 0) {
+        EXPECT_EQ(middle[0] + middle[1] + middle[2], 0);
+      }
+    }
+  }
 }
 
 }  // namespace
