@@ -12,27 +12,41 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/window.h"
+#include "support/gl_window.h"
 
 namespace {
 
 constexpr int kW = 160, kH = 90;
 
-// Two views: a red cube seen through the grey effect, then a green cube further away drawn over the
-// same frame without clearing it, so the grey cube must hide it where they overlap. Then a blue
-// interface quad in the top-left corner.
-ng::Image drawTwoViews(ng::GlRenderer& gl) {
-  auto red = ng::Material::create("unlit");
-  red->setColor(ng::Color{1, 0, 0, 1});
-  auto green = ng::Material::create("unlit");
-  green->setColor(ng::Color{0, 1, 0, 1});
-  ng::Mesh* cube = ng::Mesh::primitive(ng::PrimitiveType::Cube).get();
-
+// An orthographic view of the whole frame along +z, 4 x 2.25 units across.
+ng::ViewData frameView() {
   ng::ViewData v;
   v.view = ng::Mat4::identity();
   v.projection = ng::Mat4::ortho(-2.0f, 2.0f, -1.125f, 1.125f, 0.1f, 10.0f);
   v.forward = ng::Vec3{0, 0, 1};
   v.width = kW;
   v.height = kH;
+  return v;
+}
+
+// An interface quad of plain blue over the top-left 20 x 10 pixels.
+ng::ScreenBatch blueCornerQuad() {
+  ng::ScreenBatch quad;
+  auto corner = [](float x, float y) { return ng::ScreenVertex{x, y, 0, 0, 0, 0, 255, 255}; };
+  quad.vertices = {corner(0, 0), corner(20, 0), corner(20, 10), corner(0, 10)};
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  return quad;
+}
+
+// Two views: a red cube seen through the grey effect, then a green cube further away drawn over the
+// same frame without clearing it, so the grey cube must hide it where they overlap. Then a blue
+// interface quad in the top-left corner.
+ng::Image drawTwoViews(ng::GlRenderer& gl) {
+  auto red = ngtest::unlitMaterial(ng::Color{1, 0, 0, 1});
+  auto green = ngtest::unlitMaterial(ng::Color{0, 1, 0, 1});
+  ng::Mesh* cube = ng::Mesh::primitive(ng::PrimitiveType::Cube).get();
+
+  ng::ViewData v = frameView();
   v.background = ng::Color{0, 0, 0.5f, 1};
   // Pixels 48..88 across.
   std::vector<ng::DrawItem> near{{cube, red.get(), ng::Mat4::translate({-0.3f, 0, 2}), false, false, {-0.3f, 0, 2}}};
@@ -44,21 +58,14 @@ ng::Image drawTwoViews(ng::GlRenderer& gl) {
   v.clearColor = false;
   v.clearDepth = false;
   gl.drawView(v, far, {}, {});
-  ng::ScreenBatch quad;
-  auto corner = [](float x, float y) { return ng::ScreenVertex{x, y, 0, 0, 0, 0, 255, 255}; };
-  quad.vertices = {corner(0, 0), corner(20, 0), corner(20, 10), corner(0, 10)};
-  quad.indices = {0, 1, 2, 0, 2, 3};
+  ng::ScreenBatch quad = blueCornerQuad();
   gl.drawScreenBatches(&quad, 1);
   gl.present();
   return gl.readFrame();
 }
 
 TEST(FrameTarget, TheWindowAndTheOwnFrameBufferGiveTheSamePicture) {
-  ng::WindowOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.hidden = true;
-  auto window = ng::Window::create(o);
+  auto window = ngtest::hiddenWindow(kW, kH);
   ASSERT_NE(window, nullptr) << "no GL context: the offscreen video driver is needed";
   ASSERT_TRUE(window->hasFrameDepth()) << "depth " << window->depthBits() << ", stencil " << window->stencilBits();
   ASSERT_EQ(window->width(), kW);
@@ -106,22 +113,12 @@ TEST(FrameTarget, TheWindowAndTheOwnFrameBufferGiveTheSamePicture) {
 // Each frame starts black with its depth cleared, whatever the frame before left; a view that covers the
 // whole frame and clears it may stand in for that clear, any other first draw must not.
 TEST(FrameTarget, EveryFrameStartsClearedWhateverItsFirstDrawIs) {
-  ng::WindowOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.hidden = true;
-  auto window = ng::Window::create(o);
+  auto window = ngtest::hiddenWindow(kW, kH);
   ASSERT_NE(window, nullptr) << "no GL context: the offscreen video driver is needed";
-  auto red = ng::Material::create("unlit");
-  red->setColor(ng::Color{1, 0, 0, 1});
-  auto green = ng::Material::create("unlit");
-  green->setColor(ng::Color{0, 1, 0, 1});
+  auto red = ngtest::unlitMaterial(ng::Color{1, 0, 0, 1});
+  auto green = ngtest::unlitMaterial(ng::Color{0, 1, 0, 1});
   ng::Mesh* cube = ng::Mesh::primitive(ng::PrimitiveType::Cube).get();
-  ng::ViewData full;
-  full.view = ng::Mat4::identity();
-  full.projection = ng::Mat4::ortho(-2.0f, 2.0f, -1.125f, 1.125f, 0.1f, 10.0f);
-  full.width = kW;
-  full.height = kH;
+  ng::ViewData full = frameView();
   full.background = ng::Color{1, 0, 0, 1};
   // A wide cube near the camera: its depth would hide anything farther if the next frame kept it.
   std::vector<ng::DrawItem> nearCube{
@@ -161,10 +158,7 @@ TEST(FrameTarget, EveryFrameStartsClearedWhateverItsFirstDrawIs) {
       gl.beginFrame(kW, kH);
       if (c.view.width > 0) gl.drawView(c.view, farCube, {}, {});
       if (c.ui) {
-        ng::ScreenBatch quad;
-        auto corner = [](float x, float y) { return ng::ScreenVertex{x, y, 0, 0, 0, 0, 255, 255}; };
-        quad.vertices = {corner(0, 0), corner(20, 0), corner(20, 10), corner(0, 10)};
-        quad.indices = {0, 1, 2, 0, 2, 3};
+        ng::ScreenBatch quad = blueCornerQuad();
         gl.drawScreenBatches(&quad, 1);
       }
       gl.present();

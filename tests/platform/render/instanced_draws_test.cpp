@@ -11,26 +11,12 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/window.h"
+#include "support/gl_window.h"
 
 namespace {
 
 constexpr int kW = 400, kH = 40;
 constexpr int kCopies = 40;  // more than two runs' worth
-
-struct Gl {
-  std::unique_ptr<ng::Window> window;
-  std::unique_ptr<ng::GlRenderer> gl;
-  bool start() {
-    ng::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    window = ng::Window::create(o);
-    if (!window) return false;
-    gl = std::make_unique<ng::GlRenderer>();
-    return gl->init(window->hasFrameDepth());
-  }
-};
 
 // An orthographic view along +z over x in [0, 40): one world unit is ten pixels.
 ng::ViewData wideView() {
@@ -46,12 +32,10 @@ ng::ViewData wideView() {
 }
 
 TEST(InstancedDraws, EveryCopyOfAMeshLandsAtItsOwnPlace) {
-  Gl g;
-  ASSERT_TRUE(g.start()) << "no GL context: the offscreen video driver is needed";
-  auto red = ng::Material::create("unlit");
-  red->setColor(ng::Color{1, 0, 0, 1});
-  auto green = ng::Material::create("unlit");
-  green->setColor(ng::Color{0, 1, 0, 1});
+  ngtest::HiddenGl g;
+  ASSERT_TRUE(g.start(kW, kH)) << "no GL context: the offscreen video driver is needed";
+  auto red = ngtest::unlitMaterial(ng::Color{1, 0, 0, 1});
+  auto green = ngtest::unlitMaterial(ng::Color{0, 1, 0, 1});
   ng::Mesh* cube = ng::Mesh::primitive(ng::PrimitiveType::Cube).get();
 
   // Half-unit cubes at x = 0.5, 1.5, ...; copies 20..24 green, the rest red; every seventh copy receives
@@ -85,8 +69,8 @@ TEST(InstancedDraws, EveryCopyOfAMeshLandsAtItsOwnPlace) {
 
 // Casters of one mesh go into the shadow map together; each must darken the floor under itself.
 TEST(InstancedDraws, EveryCopyCastsItsOwnShadow) {
-  Gl g;
-  ASSERT_TRUE(g.start()) << "no GL context: the offscreen video driver is needed";
+  ngtest::HiddenGl g;
+  ASSERT_TRUE(g.start(kW, kH)) << "no GL context: the offscreen video driver is needed";
   auto white = ng::Material::create("standard");
   white->setColor(ng::Color{1, 1, 1, 1});
   ng::Mesh* cube = ng::Mesh::primitive(ng::PrimitiveType::Cube).get();

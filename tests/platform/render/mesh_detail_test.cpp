@@ -12,6 +12,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/window.h"
+#include "support/gl_window.h"
 
 namespace {
 
@@ -74,19 +75,7 @@ TEST(MeshDetail, AChangedMeshHasNoCoarserVersions) {
 
 constexpr int kW = 320, kH = 240;
 
-struct Gl {
-  std::unique_ptr<ng::Window> window;
-  std::unique_ptr<ng::GlRenderer> gl;
-  bool start() {
-    ng::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
-    window = ng::Window::create(o);
-    if (!window) return false;
-    gl = std::make_unique<ng::GlRenderer>();
-    return gl->init(window->hasFrameDepth());
-  }
+struct Gl : ngtest::HiddenGl {
   ng::Image draw(std::vector<ng::DrawItem>& items) {
     ng::ViewData v;
     v.view = ng::Mat4::identity();
@@ -118,7 +107,7 @@ int differingPixels(const ng::Image& a, const ng::Image& b) {
 
 TEST(MeshDetail, SmallRoundItemsAreDrawnCoarserWhereThePictureCannotTell) {
   Gl g;
-  ASSERT_TRUE(g.start()) << "no GL context: the offscreen video driver is needed";
+  ASSERT_TRUE(g.start(kW, kH)) << "no GL context: the offscreen video driver is needed";
   auto paint = ng::Material::create("standard");
   paint->setColor(ng::Color{1, 0.5f, 0.2f, 1});
   ng::Mesh* sphere = ng::Mesh::primitive(ng::PrimitiveType::Sphere).get();
