@@ -652,13 +652,16 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     Mat4 lightView = Mat4::trs(centre - dir * (depthRange * 0.5f), Quat::lookRotation(dir, up), Vec3::one()).inverse();
     lightViewProj = Mat4::ortho(-half, half, -half, half, 0.0f, depthRange) * lightView;
     const float texelsPerUnit = float(s.shadowSize) / view.shadowDistance;
-    // A caster whose bounding sphere lies wholly beside the light's box leaves no texel in the map, so
-    // it is not drawn into it (only the two sides across the light are tested: no depth convention needed).
-    auto besideLightBox = [&](const DrawItem& it) {
+    // The mesh a caster is drawn into the map with (coarser when it spans few texels), or none: a caster
+    // whose bounding sphere lies wholly beside the light's box leaves no texel in the map (only the two
+    // sides across the light are tested: no depth convention needed).
+    auto casterMesh = [&](const DrawItem& it) -> Mesh* {
       const Bounds& b = it.mesh->bounds();
-      float reach = half + b.extents.length() * maxAxisScale(it.model) * 1.01f + 0.01f;
+      const float scale = maxAxisScale(it.model);
+      float reach = half + b.extents.length() * scale * 1.01f + 0.01f;
       Vec3 p = lightView.multiplyPoint3x4(it.model.multiplyPoint3x4(b.center));
-      return std::fabs(p.x) > reach || std::fabs(p.y) > reach;
+      if (std::fabs(p.x) > reach || std::fabs(p.y) > reach) return nullptr;
+      return detailFor(it.mesh, texelsPerUnit * scale);
     };
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
@@ -682,9 +685,8 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
         anyCutout = true;
         continue;
       }
-      if (besideLightBox(it)) continue;
-      it.shown = detailFor(it.mesh, texelsPerUnit * maxAxisScale(it.model));
-      casters.push_back(&it);
+      it.shown = casterMesh(it);
+      if (it.shown) casters.push_back(&it);
     }
     // The map keeps the nearest depth whatever the order, so casters of one mesh go together as instances.
     std::stable_sort(casters.begin(), casters.end(),
@@ -707,8 +709,8 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
       for (DrawItem& it : items) {
         if (!it.castShadows || !it.mesh || blended(*it.material) || it.material->mode() != RenderMode::Cutout)
           continue;
-        if (besideLightBox(it)) continue;
-        int count = detailFor(it.mesh, texelsPerUnit * maxAxisScale(it.model))->bind();
+        Mesh* mesh = casterMesh(it);
+        int count = mesh ? mesh->bind() : 0;
         if (!count) continue;
         const Material& m = *it.material;
         auto tex = m.mainTexture();
