@@ -93,18 +93,6 @@ struct Gl : ngtest::HiddenGl {
   }
 };
 
-int differingPixels(const ng::Image& a, const ng::Image& b) {
-  int n = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(int(a.pixel(x, y)[c]) - int(b.pixel(x, y)[c])) > 8) {
-          ++n;
-          break;
-        }
-  return n;
-}
-
 TEST(MeshDetail, SmallRoundItemsAreDrawnCoarserWhereThePictureCannotTell) {
   Gl g;
   ASSERT_TRUE(g.start(kW, kH)) << "no GL context: the offscreen video driver is needed";
@@ -143,7 +131,9 @@ TEST(MeshDetail, SmallRoundItemsAreDrawnCoarserWhereThePictureCannotTell) {
   for (const ng::DrawItem& it : full) EXPECT_EQ(it.shown, &fullOnly);
 
   // Coarser versions move an edge pixel here and there, nothing more.
-  EXPECT_LE(differingPixels(a, b), 12);
+  ng::ImageDiff d = ng::compareImages(a, b, 8);
+  ASSERT_TRUE(d.sameSize);
+  EXPECT_LE(d.differingPixels, 12);
 }
 
 }  // namespace
