@@ -470,6 +470,17 @@ struct GlRenderer::Impl {
   // a view covering the whole frame that clears it anyway can stand in for it (see `clearFrame`).
   bool frameClearPending = false;
   void clearFrame(int width, int height);
+  // The software renderer's threads start only on what a flush hands them. Without one, a frame goes
+  // over whole when it is shown: they wait while it is set up, then it waits while they rasterise.
+  // Handing over every few draws lets the two overlap; a flush changes nothing in the picture.
+  static constexpr int kDrawsPerFlush = 8;
+  int drawsSinceFlush = 0;
+  void drawn() {
+    if (++drawsSinceFlush >= kDrawsPerFlush) {
+      glFlush();
+      drawsSinceFlush = 0;
+    }
+  }
   // The window's buffer that drawing goes to (the back one; the offscreen driver's surface has only it).
   GLenum windowDrawBuffer = GL_BACK;
 
@@ -600,6 +611,7 @@ void GlRenderer::beginFrame(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   drawCalls_ = 0;
+  s.drawsSinceFlush = 0;
   if (!s.intoWindow) s.frame.ensure(width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo());
   glViewport(0, 0, width_, height_);
@@ -700,6 +712,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
           glUniformMatrix4fv(s.oModel, static_cast<GLsizei>(n), GL_FALSE, s.models);
           glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
           ++drawCalls_;
+          s.drawn();
         });
     if (anyCutout) {
       glUseProgram(s.depthProg);
@@ -722,6 +735,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
         glUniformMatrix4fv(s.dModel, 1, GL_FALSE, it.model.m);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
+        s.drawn();
       }
     }
   }
@@ -735,6 +749,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     target = s.fx[0].fbo;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
+  s.drawsSinceFlush = 0;  // changing the target handed everything over
   glViewport(view.x, view.y, view.width, view.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(view.x, view.y, view.width, view.height);
@@ -877,6 +892,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     glUniformMatrix3fv(p.normalMat, static_cast<GLsizei>(n), GL_FALSE, s.normals);
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
     ++drawCalls_;
+    s.drawn();
   };
   auto sameRun = [](const DrawItem& a, const DrawItem& b) {
     return a.shown == b.shown && a.material == b.material && a.receiveShadows == b.receiveShadows;
