@@ -611,7 +611,6 @@ void GlRenderer::beginFrame(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   drawCalls_ = 0;
-  s.drawsSinceFlush = 0;
   if (!s.intoWindow) s.frame.ensure(width_, height_);
   glBindFramebuffer(GL_FRAMEBUFFER, s.frameFbo());
   glViewport(0, 0, width_, height_);
@@ -677,6 +676,7 @@ void GlRenderer::drawView(const ViewData& view, std::vector<DrawItem>& items, co
     };
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    s.drawsSinceFlush = 0;  // changing the target handed everything over
     glViewport(0, 0, s.shadowSize, s.shadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
